@@ -1,0 +1,30 @@
+// The few operating-system calls the plug-in makes, behind one interface with
+// a POSIX and a Win32 side. Only files in platform/ include a system header.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// The path separator of this system's fixed folder texts ('\\' on Windows,
+// '/' elsewhere).
+char PathSeparator();
+
+// Folder of the file from which the plug-in library itself was loaded, with
+// its closing separator; empty when it can't be determined.
+std::string ModuleDirectory();
+
+// True when something exists at path (a folder counts).
+bool PathExists(const std::string& path);
+
+// Value of an environment variable; false when it is not set.
+bool GetEnvironment(const char* name, std::string& value);
+
+// One string to the debugger output (stderr on POSIX).
+void DebuggerOutput(const char* text);
+
+// Initialises the OpenGL entry-point loader with a context current. True when
+// the OpenGL 4.1 entry points are usable.
+bool InitGLLoader();
+
+}  // namespace platform

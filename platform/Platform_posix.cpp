@@ -1,0 +1,63 @@
+// POSIX side of the platform layer: dladdr for the module path, stat for the
+// probe, stderr for the debugger output.
+#include "platform/Platform.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <GL/glew.h>
+
+namespace platform {
+
+char PathSeparator()
+{
+    return '/';
+}
+
+std::string ModuleDirectory()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&ModuleDirectory), &info) == 0 || info.dli_fname == nullptr)
+        return std::string();
+    const std::string path(info.dli_fname);
+    const auto last = path.find_last_of("\\/");
+    if (path.empty() || last == std::string::npos)
+        return std::string();
+    return path.substr(0, last + 1);
+}
+
+bool PathExists(const std::string& path)
+{
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0;
+}
+
+bool GetEnvironment(const char* name, std::string& value)
+{
+    const char* found = std::getenv(name);
+    if (found == nullptr)
+        return false;
+    value = found;
+    return true;
+}
+
+void DebuggerOutput(const char* text)
+{
+    std::fputs(text, stderr);
+    std::fflush(stderr);
+}
+
+bool InitGLLoader()
+{
+    const GLenum answer = glewInit();
+    if (answer == GLEW_OK)
+        return true;
+    // Debian's GLEW is its GLX build: under an EGL context it reports that it
+    // found no GLX display, although every core entry point has been loaded.
+    return answer == GLEW_ERROR_NO_GLX_DISPLAY && GLEW_VERSION_4_1;
+}
+
+}  // namespace platform
