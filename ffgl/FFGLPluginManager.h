@@ -13,6 +13,12 @@
 
 #include "ffgl/FFGL.h"
 
+// Text and file parameters carry C strings; every other type a float.
+inline bool IsTextParameterType(std::uint32_t type)
+{
+    return type == FF_TYPE_TEXT || type == FF_TYPE_FILE;
+}
+
 struct ParameterElement {
     std::string name;
     float value = 0.0f;
@@ -79,6 +85,10 @@ protected:
     void SetOptionElement(std::uint32_t index, std::uint32_t position, const char* name, float value);
     void DeclareFileParameter(std::uint32_t index, const char* name, std::vector<std::string>& extensions,
                               const char* defaultText);
+    // Adds event flags to the first record with that index, to be handed to
+    // the host at its next FF_GET_PARAMETER_EVENTS; nothing for an undeclared
+    // index.
+    void RaiseParameterEvent(std::uint32_t index, std::uint64_t flags);
     void SetMinInputs(std::int32_t count) { minInputs = count; }
     void SetMaxInputs(std::int32_t count) { maxInputs = count; }
 

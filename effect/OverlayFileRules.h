@@ -1,0 +1,55 @@
+// The decisions behind loading a user overlay file, apart from decoding and
+// OpenGL: which decoder a file name goes to, how large a picture may be, and
+// what an animated GIF holds before it is decoded.
+//
+// Guarantees: pure functions of their arguments; the GIF survey reads only
+// inside the bytes it is given, whatever they hold.
+// Left to the caller: opening and decoding the file, asking OpenGL for its
+// largest texture side, and logging.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Only a name ending in ".gif", in any letter case, is read as an animation;
+// every other name (no dot at all included) is decoded as one still picture.
+enum class OverlayFileKind { StillPicture, AnimatedGif };
+
+// The extension is the text from the last '.' to the end, dot included, with
+// A-Z lower-cased; the animated path takes exactly ".gif". path must not be
+// null.
+OverlayFileKind OverlayFileKindOf(const char* path);
+
+// The decoder refuses pictures with a longer side than this (the same figure
+// is its compile-time limit), whatever OpenGL would take.
+constexpr std::int32_t kMaxOverlaySide = 16384;
+// Decoded RGBA bytes a GIF may come to, all frames together. Past it a long
+// animation would hold the frame for seconds and fill memory twice over (the
+// decoded frames, then their textures); the decoder's own size arithmetic is
+// 32-bit and goes wrong beyond 2 GiB.
+constexpr std::uint64_t kMaxGifDecodedBytes = std::uint64_t{1} << 30;
+
+// True when a width x height picture can become a texture: both sides at
+// least 1 and at most the smaller of maxTextureSide and kMaxOverlaySide.
+bool PictureFitsTexture(std::int32_t width, std::int32_t height, std::int32_t maxTextureSide);
+
+// What a GIF's block structure says, read as the decoder reads it.
+struct GifSurvey {
+    bool isGif = false;            // the "GIF87a" / "GIF89a" signature
+    std::int32_t width = 0;        // logical screen, the size of every frame
+    std::int32_t height = 0;
+    std::int32_t frameCount = 0;   // image blocks met; the decoder yields no more
+};
+
+// Walks the GIF held in bytes and counts its image blocks, stopping where the
+// decoder would stop at the latest. On the way it turns every "restore to
+// previous" disposal into "restore to background": the decoder in use reads
+// outside its own buffer for that disposal, and falls back to the background
+// itself whenever it has no earlier frame to restore.
+GifSurvey SurveyGif(std::vector<std::uint8_t>& bytes);
+
+// True when the surveyed animation may be decoded: every frame fits a
+// texture (as PictureFitsTexture) and all frames together stay within
+// kMaxGifDecodedBytes.
+bool GifFitsBudget(const GifSurvey& survey, std::int32_t maxTextureSide);

@@ -1,0 +1,81 @@
+// Win32 side of the platform layer: the library finds its own file from an
+// address inside it, probes paths by their attributes and writes debug lines
+// to the debugger.
+#ifndef _CRT_SECURE_NO_WARNINGS
+#define _CRT_SECURE_NO_WARNINGS  // getenv is what the profile folder is read with
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include "platform/Platform.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <GL/glew.h>
+
+namespace platform {
+
+namespace {
+
+// The classic MAX_PATH: a longer module path comes back cut.
+constexpr DWORD kModulePathBufferSize = 260;
+
+}  // namespace
+
+char PathSeparator()
+{
+    return '\\';
+}
+
+std::string ModuleDirectory()
+{
+    char path[kModulePathBufferSize] = {};
+    // From an address inside this library, whatever its file is called, and
+    // without holding a reference that would keep it loaded.
+    const DWORD flags = GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExA(flags, reinterpret_cast<LPCSTR>(&ModuleDirectory), &module))
+        return std::string();
+    GetModuleFileNameA(module, path, kModulePathBufferSize);
+
+    // Older Windows leaves a cut path without its zero byte: read at most
+    // the 259 characters that a terminated path can hold.
+    const char* const begin = path;
+    const std::string text(begin, std::find(begin, begin + kModulePathBufferSize - 1, '\0'));
+    const auto last = text.find_last_of("\\/");
+    if (text.empty() || last == std::string::npos)
+        return std::string();
+    return text.substr(0, last + 1);
+}
+
+bool PathExists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool GetEnvironment(const char* name, std::string& value)
+{
+    const char* found = std::getenv(name);
+    if (found == nullptr)
+        return false;
+    value = found;
+    return true;
+}
+
+void DebuggerOutput(const char* text)
+{
+    OutputDebugStringA(text);
+}
+
+bool InitGLLoader()
+{
+    return glewInit() == GLEW_OK;
+}
+
+}  // namespace platform

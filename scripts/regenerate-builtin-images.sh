@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Rebuilds the picture generator and rewrites effect/BuiltinImageData.cpp
+# from it. Give a folder to also get the pictures there as PNG files, each
+# pixel enlarged SCALE times (default 1):
+#   bash scripts/regenerate-builtin-images.sh [PNG_FOLDER [SCALE]]
+# Build folder: $ZEV_BUILD_DIR, default build/.
+set -euo pipefail
+
+repo_root="$(cd "$(dirname "$0")/.." && pwd)"
+build_dir="${ZEV_BUILD_DIR:-$repo_root/build}"
+
+cmake -S "$repo_root" -B "$build_dir" >/dev/null
+cmake --build "$build_dir" --target generate_builtin_images -j "$(nproc)"
+
+args=(--write "$repo_root/effect/BuiltinImageData.cpp")
+if [[ $# -ge 1 ]]; then
+  mkdir -p "$1"
+  args+=(--png "$1" --scale "${2:-1}")
+fi
+"$build_dir/effect/assets/generate_builtin_images" "${args[@]}"
+echo "wrote $repo_root/effect/BuiltinImageData.cpp"

@@ -1,0 +1,212 @@
+// EGL side of the headless context: Mesa's surfaceless platform, a core debug
+// context made current with no surface, and a KHR_debug callback that keeps
+// the messages. GL entry points come from the system's libOpenGL.
+#include "tools/host/HeadlessGLContext.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include <sstream>
+
+namespace host {
+
+struct HeadlessGLContext::Native {
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLContext context = EGL_NO_CONTEXT;
+    std::vector<std::string> errors;
+    std::vector<std::string> messages;
+};
+
+namespace {
+
+// Every context of the process shares the one surfaceless display; it is
+// terminated when the last context that initialised it goes.
+int g_displayUsers = 0;
+
+std::string EglErrorText(const char* step)
+{
+    std::ostringstream text;
+    text << step << " failed (EGL error 0x" << std::hex << eglGetError() << ")";
+    return text.str();
+}
+
+EGLDisplay OpenSurfacelessDisplay(std::string& error)
+{
+    const char* extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (extensions == nullptr || std::string(extensions).find("EGL_MESA_platform_surfaceless") == std::string::npos) {
+        error = "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)";
+        return EGL_NO_DISPLAY;
+    }
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (getPlatformDisplay == nullptr) {
+        error = "eglGetPlatformDisplayEXT is missing";
+        return EGL_NO_DISPLAY;
+    }
+    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY) {
+        error = EglErrorText("eglGetPlatformDisplayEXT");
+        return EGL_NO_DISPLAY;
+    }
+    EGLint major = 0;
+    EGLint minor = 0;
+    if (eglInitialize(display, &major, &minor) != EGL_TRUE) {
+        error = EglErrorText("eglInitialize");
+        return EGL_NO_DISPLAY;
+    }
+    ++g_displayUsers;
+    return display;
+}
+
+void CloseDisplay(EGLDisplay display)
+{
+    if (--g_displayUsers == 0)
+        eglTerminate(display);
+}
+
+EGLConfig ChooseConfig(EGLDisplay display)
+{
+    const EGLint attributes[] = {
+        EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+        EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+        EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+        EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (eglChooseConfig(display, attributes, &config, 1, &count) != EGL_TRUE || count < 1)
+        return EGL_NO_CONFIG_KHR;  // surfaceless contexts need none
+    return config;
+}
+
+void APIENTRY CollectDebugMessage(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei /*length*/,
+                                    const GLchar* message, const void* user)
+{
+    auto* native = static_cast<HeadlessGLContext::Native*>(const_cast<void*>(user));
+    std::ostringstream text;
+    text << "source 0x" << std::hex << source << " type 0x" << type << " id 0x" << id << " severity 0x"
+         << severity << ": " << (message != nullptr ? message : "");
+    native->messages.push_back(text.str());
+    // A shader that fails to compile is reported through its status and log,
+    // not as an error of the call; the driver's echo of it is only a message.
+    if (type == GL_DEBUG_TYPE_ERROR && source != GL_DEBUG_SOURCE_SHADER_COMPILER)
+        native->errors.push_back(text.str());
+}
+
+}  // namespace
+
+HeadlessGLContext::HeadlessGLContext() : native(std::make_unique<Native>()) {}
+
+HeadlessGLContext::~HeadlessGLContext()
+{
+    Destroy();
+}
+
+bool HeadlessGLContext::Create(int major, int minor)
+{
+    Destroy();
+    native->display = OpenSurfacelessDisplay(error);
+    if (native->display == EGL_NO_DISPLAY)
+        return false;
+    if (eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) {
+        error = EglErrorText("eglBindAPI(EGL_OPENGL_API)");
+        Destroy();
+        return false;
+    }
+    const EGLint attributes[] = {
+        EGL_CONTEXT_MAJOR_VERSION, major,
+        EGL_CONTEXT_MINOR_VERSION, minor,
+        EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+        EGL_CONTEXT_OPENGL_DEBUG, EGL_TRUE,
+        EGL_NONE};
+    native->context = eglCreateContext(native->display, ChooseConfig(native->display), EGL_NO_CONTEXT, attributes);
+    if (native->context == EGL_NO_CONTEXT) {
+        error = EglErrorText("eglCreateContext");
+        Destroy();
+        return false;
+    }
+    if (!MakeCurrent()) {
+        Destroy();
+        return false;
+    }
+    glEnable(GL_DEBUG_OUTPUT);
+    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+    glDebugMessageCallback(&CollectDebugMessage, native.get());
+    glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_TRUE);
+    error.clear();
+    return true;
+}
+
+void HeadlessGLContext::Destroy()
+{
+    if (native->context != EGL_NO_CONTEXT) {
+        if (eglGetCurrentContext() == native->context) {
+            glDebugMessageCallback(nullptr, nullptr);
+            eglMakeCurrent(native->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        }
+        eglDestroyContext(native->display, native->context);
+        native->context = EGL_NO_CONTEXT;
+    }
+    if (native->display != EGL_NO_DISPLAY) {
+        CloseDisplay(native->display);
+        native->display = EGL_NO_DISPLAY;
+    }
+}
+
+bool HeadlessGLContext::MakeCurrent()
+{
+    if (native->context == EGL_NO_CONTEXT) {
+        error = "no context";
+        return false;
+    }
+    if (eglMakeCurrent(native->display, EGL_NO_SURFACE, EGL_NO_SURFACE, native->context) != EGL_TRUE) {
+        error = EglErrorText("eglMakeCurrent");
+        return false;
+    }
+    return true;
+}
+
+bool HeadlessGLContext::IsCreated() const
+{
+    return native->context != EGL_NO_CONTEXT;
+}
+
+namespace {
+
+std::string GLString(GLenum name)
+{
+    const GLubyte* text = glGetString(name);
+    return text != nullptr ? reinterpret_cast<const char*>(text) : "";
+}
+
+}  // namespace
+
+std::string HeadlessGLContext::Renderer() const
+{
+    return GLString(GL_RENDERER);
+}
+
+std::string HeadlessGLContext::Version() const
+{
+    return GLString(GL_VERSION);
+}
+
+const std::vector<std::string>& HeadlessGLContext::DebugErrors() const
+{
+    return native->errors;
+}
+
+void HeadlessGLContext::ClearDebugErrors()
+{
+    native->errors.clear();
+    native->messages.clear();
+}
+
+const std::vector<std::string>& HeadlessGLContext::DebugMessages() const
+{
+    return native->messages;
+}
+
+}  // namespace host
