@@ -7,8 +7,10 @@
 // or quad buffer and leaves that buffer bound to GL_ARRAY_BUFFER; nothing is
 // batched, nothing is allocated on the GL side.
 #include <cstddef>
+#include <cstdint>
 
 #include "effect/FaceOverlay.h"
+#include "effect/FrameRoad.h"
 #include "effect/LogoNodes.h"
 #include "effect/Network.h"
 #include "effect/Numeric.h"
@@ -99,4 +101,72 @@ void ZevFaceTracker::DrawParticles()
 
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(0);
+}
+
+// --- the steps of the blended section -----------------------------------------
+
+namespace {
+
+// Runs draw(location of Color) with the one-colour program in use, the line
+// vertex array bound and the line width from "Network Thickness"; both
+// bindings are 0 afterwards.
+template <typename Draw>
+void WithLineProgram(const ffglex::ShaderProgram& lineProgram, GLuint lineVao, float networkThickness, Draw draw)
+{
+    const ffglex::ScopedProgramBinding program(lineProgram.GetProgramId());
+    const GLint colorLocation = lineProgram.GetUniformLocation("Color");
+    glBindVertexArray(lineVao);
+    glLineWidth(networkThickness * 5.0f + 1.0f);
+    draw(colorLocation);
+    glBindVertexArray(0);
+}
+
+constexpr std::int32_t kLogoNodesAsset = 3;
+
+}  // namespace
+
+void ZevFaceTracker::DrawLogoNodeStep()
+{
+    if (OptionIndex(defaultAsset) != kLogoNodesAsset || logoTexture == 0 || faces.empty())
+        return;
+    WithLineProgram(lineProgram, lineVao, networkThickness,
+                    [this](GLint colorLocation) { DrawLogoNodes(colorLocation); });
+}
+
+void ZevFaceTracker::DrawFaceOverlayStep()
+{
+    const OverlayChoice choice = ChooseOverlay(overlay, defaultAsset, logoTexture, gasMaskTexture);
+    if (choice.texture == 0)
+        return;
+    const ffglex::ScopedProgramBinding program(overlayProgram.GetProgramId());
+    overlayProgram.SetUniformInt("OverlayTexture", 0);
+    // The overlay program turns every overlay's hue by HueShift once more,
+    // so the tinted logo ends up turned twice.
+    const TintColor tint = OverlayTint(choice.tinted, hueShift);
+    glUniform4f(overlayProgram.GetUniformLocation("TintColor"), tint.r, tint.g, tint.b, tint.a);
+    glUniform1f(overlayProgram.GetUniformLocation("HueShift"), hueShift);
+    glBindVertexArray(quadVao);
+    for (const TrackedFace& face : faces) {
+        const ffglex::ScopedTextureUnitBinding unit(0);
+        const ffglex::Scoped2DTextureBinding texture(choice.texture);
+        DrawFaceOverlay(face, choice.texture);
+    }
+    glBindVertexArray(0);
+}
+
+void ZevFaceTracker::DrawNetworkStep()
+{
+    if (!(showNetwork >= 0.5f) || faces.size() < 2)
+        return;
+    WithLineProgram(lineProgram, lineVao, networkThickness,
+                    [this](GLint colorLocation) { DrawNetwork(faces, colorLocation); });
+}
+
+void ZevFaceTracker::DrawParticleStep()
+{
+    if (OptionIndex(particleType) <= 0)
+        return;
+    SpawnParticles(kFrameStepSeconds);
+    UpdateParticles(kFrameStepSeconds);
+    DrawParticles();
 }

@@ -204,14 +204,12 @@ void ZevFaceTracker::DrawBlendedLayers()
 
     AdvanceGifFrame(overlay);
 
-    // ---- The blended drawing steps go here, in this order: --------------
-    //   1. logo nodes ("Default Asset" 3, a logo texture, at least one face);
-    //   2. one overlay per face (the user's overlay, else the built-in one
-    //      that "Default Asset" picks);
-    //   3. network lines ("Show Network", at least two faces);
-    //   4. particles: spawn, update and draw ("Particles" above 0).
-    // Each binds its program and vertex array and leaves both at 0.
-    // ----------------------------------------------------------------------
+    // In this order; each step checks its own condition, binds its program
+    // and vertex array and leaves both at 0 (BlendedDrawing.cpp).
+    DrawLogoNodeStep();
+    DrawFaceOverlayStep();
+    DrawNetworkStep();
+    DrawParticleStep();
 
     glLineWidth(1.0f);
     glDisable(GL_BLEND);

@@ -3,6 +3,8 @@
 // InitGL leaves the vertex array, GL_ARRAY_BUFFER and 2D texture bindings at
 // 0 and restores nothing the host had bound. DeInitGL tolerates names that are
 // already 0, so it runs harmlessly on a half-made instance and twice in a row.
+#include <cstddef>
+
 #include "effect/Shaders.h"
 #include "effect/ZevFaceTracker.h"
 

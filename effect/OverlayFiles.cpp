@@ -1,8 +1,9 @@
-// The user's overlay textures: their release, and (for now) their load.
+// The release of the user's overlay textures (their load is in
+// OverlayLoading.cpp).
 //
-// Both need the GL context that made the textures. The release deletes each
-// texture exactly once and keeps the path and the pending flag, so a chosen
-// file is loaded again when a GL context returns.
+// It needs the GL context that made the textures, deletes each texture
+// exactly once and keeps the path and the pending flag, so a chosen file is
+// loaded again when a GL context returns.
 #include <algorithm>
 
 #include "effect/ZevFaceTracker.h"
@@ -28,12 +29,4 @@ void ZevFaceTracker::ReleaseOverlay()
     overlay.frameElapsedMs = 0.0f;
     overlay.width = 0;
     overlay.height = 0;
-}
-
-// TEMPORARY: decoding files (still pictures and animated GIFs) is not built
-// yet. Until it is, a pending load only clears the previous overlay, and the
-// load stays pending.
-void ZevFaceTracker::LoadOverlayImage(const char* /*path*/)
-{
-    ReleaseOverlay();
 }

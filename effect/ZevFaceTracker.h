@@ -55,9 +55,13 @@ public:
     // (BuiltinTextures.cpp).
     void CreateLogoTexture();
     void CreateGasMaskTexture();
-    // Overlay textures (OverlayFiles.cpp): the release keeps path and needsLoad.
+    // Overlay textures: the release (OverlayFiles.cpp) keeps path and
+    // needsLoad; the loads (OverlayLoading.cpp) release first and clear
+    // needsLoad only when they succeed. A path ending in ".gif", in any case,
+    // goes to LoadOverlayGif.
     void ReleaseOverlay();
     void LoadOverlayImage(const char* path);
+    void LoadOverlayGif(const char* path);
 
     // Drawing on top of the effect pass (BlendedDrawing.cpp), each inside the
     // frame's blended section with the program, vertex array and blending
@@ -72,6 +76,12 @@ public:
     void SpawnParticles(float dt);
     void UpdateParticles(float dt);
     void DrawParticles();
+    // The blended section's drawing steps in their frame order, each with
+    // its own condition and the GL state it needs set up and put away.
+    void DrawLogoNodeStep();
+    void DrawFaceOverlayStep();
+    void DrawNetworkStep();
+    void DrawParticleStep();
 
 private:
     // Steps of the frame road; each leaves the GL state the road expects.

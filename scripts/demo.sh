@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# Sets the machine up, builds the plug-in and shows what a host reads from it:
-# its information and its parameter table, through the test host.
+# Sets the machine up, builds the plug-in and shows it at work without a host:
+# the astronaut photograph through the effect, with a face effect and the
+# built-in gas mask, rendered to out/demo.png by the render tool.
 #
 #   bash scripts/demo.sh        (build folder: $ZEV_BUILD_DIR, default build/)
 set -euo pipefail
 
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${ZEV_BUILD_DIR:-$repo_root/build}"
+output="$repo_root/out/demo.png"
 
 bash "$repo_root/scripts/setup.sh" "$build_dir"
 echo
-"$build_dir/tools/host/ffgl-info" "$build_dir/effect/ZevFaceTracker.so"
+"$build_dir/tools/render/zev-render" \
+  --input "$repo_root/.testdata/astronaut.png" \
+  --output "$output" \
+  --size 1280x720 \
+  --frames 10 \
+  --set "Face Effect=Pixelate" \
+  --set "Default Asset=Gas Mask"

@@ -157,7 +157,7 @@ vec3 isolatePink(vec3 c, float strength)
     float hue = pinkHue(c, cMax, delta);
     float sat = (cMax > 0.01) ? delta / cMax : 0.0;
     float hueDist = min(min(abs(hue - 0.9), abs(hue - 0.9 + 1.0)), abs(hue - 0.9 - 1.0));
-    float pinkMask = (1.0 - smoothstep(0.08, 0.18, hueDist)) * smoothstep(0.01, 0.25, sat);
+    float pinkMask = (1.0 - smoothstep(0.08, 0.18, hueDist)) * smoothstep(0.1, 0.25, sat);
     return mix(c, mix(vec3(grey), c, pinkMask), strength);
 }
 

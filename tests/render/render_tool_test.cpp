@@ -270,14 +270,17 @@ TEST_F(ParameterResolution, CascadeIsSetFirstUnlessTheUserSetsIt)
     EXPECT_EQ(automatic.values[0].index, 4u);
     EXPECT_EQ(automatic.values[0].text, cascade);
     EXPECT_EQ(automatic.values[1].index, 3u);
+    EXPECT_TRUE(automatic.setsCascade);
 
     const ParameterPlan chosen =
         PlanParameterValues(table, {{"cascade folder (ANY xml)", folder.Path().string()}}, cascade);
     ASSERT_EQ(chosen.values.size(), 1u);
     EXPECT_EQ(chosen.values[0].text, folder.Path().string() + "/");
+    EXPECT_TRUE(chosen.setsCascade);
 
     const ParameterPlan none = PlanParameterValues(table, {{"Smooth", "0.1"}}, "");
     EXPECT_EQ(none.values.size(), 1u);
+    EXPECT_FALSE(none.setsCascade);
 
     // One bad value stops the plan: nothing half-sent.
     const ParameterPlan bad = PlanParameterValues(table, {{"Smooth", "0.1"}, {"Face Effect", "Bogus"}}, cascade);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -77,7 +78,7 @@ TEST(HueShiftColorTest, GreysAndColourlessShiftsStayExactlyAsTheyAre)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const RgbColor greys[] = {{1, 1, 1}, {0, 0, 0}, {0.5f, 0.5f, 0.5f}, {0.2f, 0.20005f, 0.2f}};
+    const RgbColor greys[] = {{1, 1, 1}, {0, 0, 0}, {0.5f, 0.5f, 0.5f}, {0.03f, 0.03f, 0.03f}};
     for (const RgbColor& grey : greys) {
         for (float shift : {0.001f, 0.25f, 1.0f / 3.0f, 0.5f, 0.99f, 7.3f}) {
             SCOPED_TRACE(::testing::Message() << grey.r << "," << grey.g << "," << grey.b << " by " << shift);
@@ -94,6 +95,17 @@ TEST(HueShiftColorTest, GreysAndColourlessShiftsStayExactlyAsTheyAre)
         EXPECT_EQ(out.r, 1.0f);
         EXPECT_EQ(out.g, 0.0f);
         EXPECT_EQ(out.b, 0.0f);
+    }
+}
+
+TEST(HueShiftColorTest, NearGreyKeepsItsValueAndTinySpread)
+{
+    // Channels within 0.0001 count as hue 0 but keep their saturation, so
+    // the turn moves them only inside that spread.
+    for (float shift : {0.25f, 0.5f, 0.75f}) {
+        const RgbColor out = HueShifted({0.2f, 0.20005f, 0.2f}, shift);
+        EXPECT_FLOAT_EQ(std::max(out.r, std::max(out.g, out.b)), 0.20005f) << shift;
+        EXPECT_NEAR(std::min(out.r, std::min(out.g, out.b)), 0.2f, 1e-7f) << shift;
     }
 }
 

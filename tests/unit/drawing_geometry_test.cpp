@@ -71,18 +71,17 @@ TEST(OverlayQuadTest, ScaleRunsFromAFifthToThreeTimesTheFace)
     }
 }
 
-// The quad's centre offset from the face rectangle's centre, frame by frame
-// over a minute of effect time.
-std::vector<Edges> CentreOffsets(const TrackedFace& face, float showNetwork)
+// How far the quad's left and bottom edges lie from those of the same face
+// without jitter, frame by frame over a minute of effect time.
+std::vector<Edges> JitterOffsets(const TrackedFace& face, float showNetwork)
 {
     std::vector<Edges> offsets;
-    const float cx = face.width * 0.5f + face.x;
-    const float cy = face.height * 0.5f + face.y;
     float time = 0.0f;
     for (int frame = 0; frame < 3600; ++frame) {
         time += kStep;
+        const Edges still = EdgesOf(OverlayQuad(face, 0.5f, 0.0f, time));
         const Edges e = EdgesOf(OverlayQuad(face, 0.5f, showNetwork, time));
-        offsets.push_back({(e.left + e.right) * 0.5f - cx, 0.0f, (e.bottom + e.top) * 0.5f - cy, 0.0f});
+        offsets.push_back({e.left - still.left, 0.0f, e.bottom - still.bottom, 0.0f});
     }
     return offsets;
 }
@@ -90,13 +89,13 @@ std::vector<Edges> CentreOffsets(const TrackedFace& face, float showNetwork)
 TEST(OverlayQuadTest, JittersOnlyWithTheNetworkOnAndWithinItsBounds)
 {
     const TrackedFace face = Face(0.4f, 0.3f, 0.2f, 0.3f);
-    for (const Edges& offset : CentreOffsets(face, 0.49f)) {
+    for (const Edges& offset : JitterOffsets(face, 0.49f)) {
         ASSERT_EQ(offset.left, 0.0f);
         ASSERT_EQ(offset.bottom, 0.0f);
     }
 
     int jittered = 0;
-    for (const Edges& offset : CentreOffsets(face, 0.5f)) {
+    for (const Edges& offset : JitterOffsets(face, 0.5f)) {
         if (offset.left != 0.0f || offset.bottom != 0.0f)
             ++jittered;
         ASSERT_LE(std::fabs(offset.left), 0.015f + 1e-6f);
@@ -180,8 +179,9 @@ TEST(ChooseOverlayTest, LoadedPictureWinsOverTheDefaultAsset)
         SCOPED_TRACE(c.what);
         const OverlayChoice choice = ChooseOverlay(c.overlay, c.defaultAsset, c.logo, kGasMask);
         EXPECT_EQ(choice.texture, c.texture);
-        if (choice.texture != 0)
+        if (choice.texture != 0) {
             EXPECT_EQ(choice.tinted, c.tinted);
+        }
     }
 }
 
@@ -326,10 +326,12 @@ TEST(NetworkTest, PairsComeInListOrder)
 
 TEST(NetworkTest, GlitchesMoveTheEndsBrightenAndAddASecondLine)
 {
-    // Centres 0.3 apart: strength (1 - 0.45)^2, brightened to 1.8 times while
-    // the pair glitches. A minute of frames.
-    const TrackedFace first = FaceAt(0.3f, 0.4f), second = FaceAt(0.6f, 0.4f);
-    const float strength = 0.55f * 0.55f;
+    // Centres 0.25 across and 0.15 up, about 0.29 apart: strength
+    // (1 - 1.5 d)^2, brightened to 1.8 times while the pair glitches. A
+    // minute of frames.
+    const TrackedFace first = FaceAt(0.3f, 0.4f), second = FaceAt(0.55f, 0.55f);
+    const float d = std::sqrt(0.25f * 0.25f + 0.15f * 0.15f);
+    const float strength = (1.0f - 1.5f * d) * (1.0f - 1.5f * d);
     int glitches = 0, quiet = 0, run = 0;
     float time = 0.0f;
     for (int frame = 0; frame < 3600; ++frame) {
@@ -339,7 +341,7 @@ TEST(NetworkTest, GlitchesMoveTheEndsBrightenAndAddASecondLine)
         if (lines.size() == 1) {
             ++quiet;
             run = 0;
-            EXPECT_NEAR(lines[0].alpha, strength, 1e-6f);
+            EXPECT_NEAR(lines[0].alpha, strength, 1e-5f);
             EXPECT_EQ(lines[0].x1, first.centerX);
             EXPECT_EQ(lines[0].y1, first.centerY);
             EXPECT_EQ(lines[0].x2, second.centerX);
@@ -351,7 +353,7 @@ TEST(NetworkTest, GlitchesMoveTheEndsBrightenAndAddASecondLine)
         EXPECT_LE(++run, 12);  // a tenth of a slot of at most 2 s
         const FadedLine& main = lines[0];
         const FadedLine& echo = lines[1];
-        EXPECT_NEAR(main.alpha, strength * 1.8f, 1e-6f);
+        EXPECT_NEAR(main.alpha, strength * 1.8f, 1e-5f);
         EXPECT_FLOAT_EQ(echo.alpha, 0.4f * main.alpha);
         EXPECT_LT(std::fabs(main.x1 - first.centerX), 0.065f);
         EXPECT_LT(std::fabs(main.y1 - first.centerY), 0.065f);

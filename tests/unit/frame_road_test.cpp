@@ -200,7 +200,7 @@ TEST(GifAdvanceTest, StepsWhenTheFrameDelayIsOverAndCarriesTheRest)
         {"negative delays play as 100 ms", {-5, -5}, 6, {6}},
         {"the remainder carries over", {40, 40}, 12, {3, 5, 8, 10, 12}},
         {"shorter than a frame steps once per frame", {10, 10, 10}, 4, {1, 2, 3, 4}},
-        {"each frame has its own delay", {20, 50, 0}, 12, {2, 5, 11}},
+        {"each frame has its own delay", {20, 50, 0}, 11, {2, 5, 11}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

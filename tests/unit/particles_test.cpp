@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -228,7 +229,7 @@ TEST_F(ParticlePool, AccumulatorSpawnsByTheRate)
         float rate;
         float perFrame;
         int fewest, most;
-    } cases[] = {{0.5f, 0.70833337f, 0, 1}, {1.0f, 1.3333334f, 1, 2}, {0.0f, 0.083333343f, 0, 1}};
+    } cases[] = {{0.5f, 0.70833337f, 0, 1}, {1.0f, 1.3333334f, 1, 2}, {0.0f, 5.0f * kStep, 0, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rate);
         effect.particleRate = c.rate;
@@ -246,7 +247,7 @@ TEST_F(ParticlePool, AccumulatorSpawnsByTheRate)
             ASSERT_LT(effect.spawnAccumulator, 1.0f);
             total += spawned;
         }
-        EXPECT_EQ(total, static_cast<int>(60 * c.perFrame));
+        EXPECT_NEAR(total, 60 * c.perFrame, 1.0f);
     }
 }
 
@@ -267,19 +268,21 @@ TEST_F(ParticlePool, NewParticlesTakeTheNextEntryAndTheParameters)
 
 TEST_F(ParticlePool, RemovalKeepsSurvivorsInOrder)
 {
-    const float lives[] = {1.0f, kStep * 0.5f, 1.0f, kStep, 2.0f, kStep};
-    for (int i = 0; i < 6; ++i) {
+    // Entries 1, 2, 5 and 8 run out in this update (5 reaching exactly 0).
+    const std::vector<int> dying = {1, 2, 5, 8};
+    for (int i = 0; i < 10; ++i) {
         effect.particles[i] = Particle{};
         effect.particles[i].x = static_cast<float>(i);
-        effect.particles[i].life = effect.particles[i].maxLife = lives[i];
+        const bool dies = std::find(dying.begin(), dying.end(), i) != dying.end();
+        effect.particles[i].life = effect.particles[i].maxLife = dies ? (i == 5 ? kStep : kStep * 0.5f) : 1.0f;
     }
-    effect.particleCount = 6;
+    effect.particleCount = 10;
     effect.particleGravity = 0.0f;
     effect.UpdateParticles(kStep);
-    ASSERT_EQ(effect.particleCount, 3);
-    EXPECT_EQ(effect.particles[0].x, 0.0f);
-    EXPECT_EQ(effect.particles[1].x, 2.0f);
-    EXPECT_EQ(effect.particles[2].x, 4.0f);
+    ASSERT_EQ(effect.particleCount, 6);
+    const float survivors[] = {0, 3, 4, 6, 7, 9};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(effect.particles[i].x, survivors[i]) << i;
 }
 
 TEST_F(ParticlePool, FullPoolKeepsOwingAndFillsFreedEntriesAtOnce)

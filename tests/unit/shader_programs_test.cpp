@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gl/GLHeaders.h"
@@ -302,6 +303,32 @@ TEST_F(EffectPassTest, NegativeAppliesInsideTheFaceOnly)
     ExpectPixelsNear(Run(input, 4, 1, settings), halfWay);
 }
 
+TEST_F(EffectPassTest, FaceRectanglesIncludeAllFourEdges)
+{
+    // Pixel centres of a 4 x 1 picture lie at u 0.125, 0.375, 0.625, 0.875
+    // and v 0.5; each rectangle below has an edge exactly on some of them.
+    const Pixel red = {255, 0, 0, 255};
+    const Pixel cyan = {0, 255, 255, 255};
+    const Pixels input(4, red);
+    const struct {
+        const char* what;
+        std::vector<float> rect;
+        Pixels expected;
+    } cases[] = {
+        {"right and bottom edges", {0.0f, 0.5f, 0.375f, 0.5f}, {cyan, cyan, red, red}},
+        {"left and top edges", {0.625f, 0.0f, 0.5f, 0.5f}, {red, red, cyan, cyan}},
+        {"a rectangle below the pixel centres", {0.0f, 0.0f, 1.0f, 0.49f}, {red, red, red, red}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EffectSettings settings;
+        settings.faceEffect = 5;
+        settings.effectIntensity = 1.0f;
+        settings.faceRects = {c.rect};
+        ExpectPixelsNear(Run(input, 4, 1, settings), c.expected);
+    }
+}
+
 TEST_F(EffectPassTest, FaceEffectNeedsAnEffectAFaceAndIntensity)
 {
     const Pixels input = {{255, 0, 0, 255}, {10, 20, 30, 128}};
@@ -343,6 +370,16 @@ TEST_F(EffectPassTest, PixelateAtFullIntensityMakes44CellsAcrossTheFace)
     for (int i = 0; i < 12; ++i)
         expected.push_back({(i / 3 * 3 + 1) * 20, 0, 0, 255});
     ExpectPixelsNear(Run(input, 12, 1, settings), expected);
+
+    // Where faces overlap the earlier entry decides: a face 33 wide has
+    // cells of nine pixels (showing pixel 4, then the clamped edge pixel 11).
+    settings.faceRects.push_back({0.0f, 0.0f, 33.0f, 1.0f});
+    ExpectPixelsNear(Run(input, 12, 1, settings), expected);
+    std::swap(settings.faceRects[0], settings.faceRects[1]);
+    Pixels wideCells;
+    for (int i = 0; i < 12; ++i)
+        wideCells.push_back({(i < 9 ? 4 : 11) * 20, 0, 0, 255});
+    ExpectPixelsNear(Run(input, 12, 1, settings), wideCells);
 }
 
 TEST_F(EffectPassTest, SampledFaceEffectsUnpremultiplyTheirSample)

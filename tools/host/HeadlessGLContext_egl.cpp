@@ -22,10 +22,6 @@ struct HeadlessGLContext::Native {
 
 namespace {
 
-// Every context of the process shares the one surfaceless display; it is
-// terminated when the last context that initialised it goes.
-int g_displayUsers = 0;
-
 std::string EglErrorText(const char* step)
 {
     std::ostringstream text;
@@ -33,6 +29,10 @@ std::string EglErrorText(const char* step)
     return text.str();
 }
 
+// Every context of the process shares the one surfaceless display. It stays
+// initialised until the process ends: terminating it unloads the driver, and
+// with it the code that owns whatever the driver keeps for the process, so
+// leak reports could no longer tell the driver's memory from ours.
 EGLDisplay OpenSurfacelessDisplay(std::string& error)
 {
     const char* extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
@@ -57,14 +57,7 @@ EGLDisplay OpenSurfacelessDisplay(std::string& error)
         error = EglErrorText("eglInitialize");
         return EGL_NO_DISPLAY;
     }
-    ++g_displayUsers;
     return display;
-}
-
-void CloseDisplay(EGLDisplay display)
-{
-    if (--g_displayUsers == 0)
-        eglTerminate(display);
 }
 
 EGLConfig ChooseConfig(EGLDisplay display)
@@ -82,7 +75,7 @@ EGLConfig ChooseConfig(EGLDisplay display)
 }
 
 void APIENTRY CollectDebugMessage(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei /*length*/,
-                                    const GLchar* message, const void* user)
+                                  const GLchar* message, const void* user)
 {
     auto* native = static_cast<HeadlessGLContext::Native*>(const_cast<void*>(user));
     std::ostringstream text;
@@ -149,10 +142,7 @@ void HeadlessGLContext::Destroy()
         eglDestroyContext(native->display, native->context);
         native->context = EGL_NO_CONTEXT;
     }
-    if (native->display != EGL_NO_DISPLAY) {
-        CloseDisplay(native->display);
-        native->display = EGL_NO_DISPLAY;
-    }
+    native->display = EGL_NO_DISPLAY;
 }
 
 bool HeadlessGLContext::MakeCurrent()

@@ -41,6 +41,7 @@ ParameterPlan PlanParameterValues(const ParameterTable& table, const std::vector
             plan.error = resolution.error;
             return plan;
         }
+        plan.setsCascade = plan.setsCascade || (cascade != nullptr && resolution.value->index == cascade->index);
         plan.values.push_back(*resolution.value);
     }
     return plan;

@@ -21,6 +21,7 @@ namespace render {
 struct ParameterPlan {
     std::vector<ResolvedValue> values;
     std::string error;
+    bool setsCascade = false;  // some value goes to the cascade parameter
 };
 
 ParameterPlan PlanParameterValues(const ParameterTable& table, const std::vector<ParameterAssignment>& assignments,

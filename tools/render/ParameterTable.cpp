@@ -234,10 +234,12 @@ std::string FormatParameterTable(const ParameterTable& table)
                   "Type", "Default", "Values");
     out << line;
     for (const ParameterInfo& parameter : table) {
-        std::snprintf(line, sizeof line, "%3u  %-*s  %-8s  %-10s  %s\n", parameter.index,
+        std::snprintf(line, sizeof line, "%3u  %-*s  %-8s  %-10s  %s", parameter.index,
                       static_cast<int>(nameWidth), parameter.name.c_str(), TypeName(parameter.type).c_str(),
                       DefaultText(parameter).c_str(), ValuesText(parameter).c_str());
-        out << line;
+        std::string text = line;
+        text.erase(text.find_last_not_of(' ') + 1);
+        out << text << '\n';
     }
     return out.str();
 }

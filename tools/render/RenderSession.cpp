@@ -48,21 +48,16 @@ private:
     host::PluginLibrary library;
 };
 
-std::string PluginPathOf(const RenderOptions& options)
+std::string PluginPathOf(const std::string& chosen)
 {
-    return options.pluginPath.empty() ? BuiltPluginPath() : options.pluginPath;
+    return chosen.empty() ? BuiltPluginPath() : chosen;
 }
 
-void WarnWithoutCascade(const ParameterTable& table, const RenderOptions& options, const std::string& cascadeFile)
+void WarnWithoutCascade(const ParameterTable& table, const ParameterPlan& plan)
 {
-    if (!cascadeFile.empty() || FindParameter(table, kCascadeParameterName) == nullptr)
-        return;
-    for (const ParameterAssignment& assignment : options.assignments) {
-        if (FindParameter(table, assignment.name) == FindParameter(table, kCascadeParameterName))
-            return;
-    }
-    std::fprintf(stderr, "zev-render: no face cascade file found; set \"%s\" to track faces\n",
-                 kCascadeParameterName);
+    if (!plan.setsCascade && FindParameter(table, kCascadeParameterName) != nullptr)
+        std::fprintf(stderr, "zev-render: no face cascade file found; set \"%s\" to track faces\n",
+                     kCascadeParameterName);
 }
 
 void ReportFaces(const EffectPeek& peek, const host::Instance& instance)
@@ -118,7 +113,7 @@ int RenderWithContext(const LoadedPlugin& plugin, const RenderOptions& options, 
     if (!result.writeError.empty())
         return Fail(kExitFailed, result.writeError);
     ReportWritten(options);
-    ReportFaces(EffectPeek(PluginPathOf(options)), instance);
+    ReportFaces(EffectPeek(PluginPathOf(options.pluginPath)), instance);
     if (result.failedFrames > 0)
         return Fail(kExitFailed, "the plug-in answered FF_FAIL for " + std::to_string(result.failedFrames) +
                                      " of " + std::to_string(options.frames) + " frames");
@@ -130,8 +125,7 @@ int RenderWithContext(const LoadedPlugin& plugin, const RenderOptions& options, 
 int RunList(const std::string& pluginPath)
 {
     LoadedPlugin plugin;
-    const std::string path = pluginPath.empty() ? BuiltPluginPath() : pluginPath;
-    if (!plugin.Load(path))
+    if (!plugin.Load(PluginPathOf(pluginPath)))
         return Fail(kExitFailed, "can't load the plug-in: " + plugin.Error());
     std::fputs(FormatParameterTable(ReadParameterTable(plugin.Library())).c_str(), stdout);
     return kExitDone;
@@ -145,7 +139,7 @@ int RunRender(const RenderOptions& options)
         return Fail(kExitBadRequest, error);
 
     LoadedPlugin plugin;
-    if (!plugin.Load(PluginPathOf(options)))
+    if (!plugin.Load(PluginPathOf(options.pluginPath)))
         return Fail(kExitFailed, "can't load the plug-in: " + plugin.Error());
 
     const ParameterTable table = ReadParameterTable(plugin.Library());
@@ -153,7 +147,7 @@ int RunRender(const RenderOptions& options)
     const ParameterPlan plan = PlanParameterValues(table, options.assignments, cascadeFile);
     if (!plan.error.empty())
         return Fail(kExitBadRequest, plan.error);
-    WarnWithoutCascade(table, options, cascadeFile);
+    WarnWithoutCascade(table, plan);
 
     return RenderWithContext(plugin, options, FitPicture(picture, options.size.width, options.size.height),
                              plan.values);

@@ -1,0 +1,33 @@
+// The heaviest frame the drawing can make: eight faces, each with the "Logo
+// Nodes" look (nine nodes, their lines and sprites), the network between
+// them, and the particle pool full at 512 live particles.
+//
+// Guarantees: the frame is the astronaut photograph tiled four by two, so
+// the real detector finds the eight faces; the state is checked (faces and
+// live particles, read from the effect object of the plug-in built with this
+// tree) before it is timed, and a frame that falls short is reported, not
+// timed. The same frame with nothing drawn on top is timed beside it.
+// Left to the caller: the current GL context and the loaded library.
+#pragma once
+
+#include <string>
+
+#include "PluginTiming.h"
+#include "tools/render/ParameterTable.h"
+#include "tools/render/Picture.h"
+
+namespace bench {
+
+struct WorstCaseSetup {
+    const host::PluginLibrary& plugin;
+    std::string pluginPath;
+    const render::ParameterTable& table;
+    std::string cascadeFile;
+    const render::Picture& picture;  // top row first
+    FrameCounts counts;
+};
+
+// Prints its rows; false, with a message on stderr, when it can't measure.
+bool MeasureWorstCase(const WorstCaseSetup& setup, int width, int height);
+
+}  // namespace bench

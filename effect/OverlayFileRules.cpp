@@ -1,0 +1,163 @@
+#include "effect/OverlayFileRules.h"
+
+#include <algorithm>
+#include <cstring>
+
+OverlayFileKind OverlayFileKindOf(const char* path)
+{
+    const char* dot = std::strrchr(path, '.');
+    if (dot == nullptr || std::strlen(dot) != 4)
+        return OverlayFileKind::StillPicture;
+    char extension[5] = {};
+    for (int i = 0; i < 4; ++i) {
+        const char c = dot[i];
+        // ASCII only: the C library's tolower would follow the locale.
+        extension[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return std::strcmp(extension, ".gif") == 0 ? OverlayFileKind::AnimatedGif : OverlayFileKind::StillPicture;
+}
+
+bool PictureFitsTexture(std::int32_t width, std::int32_t height, std::int32_t maxTextureSide)
+{
+    const std::int32_t limit = std::min(maxTextureSide, kMaxOverlaySide);
+    return width >= 1 && height >= 1 && width <= limit && height <= limit;
+}
+
+bool GifFitsBudget(const GifSurvey& survey, std::int32_t maxTextureSide)
+{
+    if (!PictureFitsTexture(survey.width, survey.height, maxTextureSide) || survey.frameCount < 0)
+        return false;
+    const std::uint64_t frameBytes =
+        static_cast<std::uint64_t>(survey.width) * static_cast<std::uint64_t>(survey.height) * 4u;
+    return frameBytes * static_cast<std::uint64_t>(survey.frameCount) <= kMaxGifDecodedBytes;
+}
+
+namespace {
+
+// A cursor that reads as the decoder's memory reader does: past the end every
+// byte is 0, and skips may run past the end.
+class GifCursor {
+public:
+    explicit GifCursor(std::vector<std::uint8_t>& bytes) : bytes(bytes) {}
+
+    std::uint8_t Byte() { return position < bytes.size() ? bytes[position++] : (position++, 0); }
+
+    std::int32_t Word()
+    {
+        const std::int32_t low = Byte();
+        return low | (Byte() << 8);
+    }
+
+    void Skip(std::size_t count) { position += count; }
+
+    // The byte the cursor stands on, for rewriting in place; null past the end.
+    std::uint8_t* Here() { return position < bytes.size() ? &bytes[position] : nullptr; }
+
+    bool AtEnd() const { return position >= bytes.size(); }
+
+    // A chain of data sub-blocks, up to and including its empty block.
+    void SkipSubBlocks()
+    {
+        while (!AtEnd()) {
+            const std::uint8_t length = Byte();
+            if (length == 0)
+                return;
+            Skip(length);
+        }
+    }
+
+    void SkipColourTable(std::uint8_t flags)
+    {
+        if (flags & 0x80)
+            Skip(3u * (2u << (flags & 7)));
+    }
+
+private:
+    std::vector<std::uint8_t>& bytes;
+    std::size_t position = 0;
+};
+
+constexpr std::uint8_t kImageBlock = 0x2C;
+constexpr std::uint8_t kExtensionBlock = 0x21;
+constexpr std::uint8_t kGraphicControlLabel = 0xF9;
+constexpr std::uint8_t kDisposalBits = 0x1C;
+constexpr std::uint8_t kRestoreToBackground = 2 << 2;
+constexpr std::uint8_t kRestoreToPrevious = 3 << 2;
+// The decoder gives up on an image whose LZW code size is above this.
+constexpr std::uint8_t kLargestLzwCodeSize = 12;
+
+bool HasGifSignature(GifCursor& cursor)
+{
+    const bool gif = cursor.Byte() == 'G' && cursor.Byte() == 'I' && cursor.Byte() == 'F' && cursor.Byte() == '8';
+    if (!gif)
+        return false;
+    const std::uint8_t version = cursor.Byte();
+    return (version == '7' || version == '9') && cursor.Byte() == 'a';
+}
+
+void RestoreToBackgroundInstead(std::uint8_t* packedFields)
+{
+    if (packedFields != nullptr && (*packedFields & kDisposalBits) == kRestoreToPrevious)
+        *packedFields = static_cast<std::uint8_t>((*packedFields & ~kDisposalBits) | kRestoreToBackground);
+}
+
+// The decoder reads a graphic control block of length 4 field by field and
+// then its remaining sub-blocks; of any other length it skips just that block
+// and reads the next byte as a block type. Followed exactly, so the walk stays
+// in step with it even on malformed files.
+void SkipExtension(GifCursor& cursor)
+{
+    if (cursor.Byte() == kGraphicControlLabel) {
+        const std::uint8_t length = cursor.Byte();
+        if (length != 4) {
+            cursor.Skip(length);
+            return;
+        }
+        RestoreToBackgroundInstead(cursor.Here());
+        cursor.Skip(4);  // packed fields, delay, transparent index
+    }
+    cursor.SkipSubBlocks();
+}
+
+// False where the decoder would stop reading.
+bool SkipImage(GifCursor& cursor)
+{
+    cursor.Skip(8);  // left, top, width, height
+    cursor.SkipColourTable(cursor.Byte());
+    if (cursor.Byte() > kLargestLzwCodeSize)
+        return false;
+    cursor.SkipSubBlocks();
+    return true;
+}
+
+}  // namespace
+
+GifSurvey SurveyGif(std::vector<std::uint8_t>& bytes)
+{
+    GifSurvey survey;
+    GifCursor cursor(bytes);
+    if (!HasGifSignature(cursor))
+        return survey;
+    survey.isGif = true;
+    survey.width = cursor.Word();
+    survey.height = cursor.Word();
+    const std::uint8_t screenFlags = cursor.Byte();
+    cursor.Skip(2);  // background index, aspect ratio
+    cursor.SkipColourTable(screenFlags);
+
+    // Past the end the decoder reads zeros, which end the stream as an
+    // unknown block type; so does every block type but these two.
+    for (;;) {
+        const std::uint8_t blockType = cursor.Byte();
+        if (blockType == kExtensionBlock) {
+            SkipExtension(cursor);
+        } else if (blockType == kImageBlock) {
+            survey.frameCount += 1;
+            if (!SkipImage(cursor))
+                break;
+        } else {
+            break;
+        }
+    }
+    return survey;
+}

@@ -1,0 +1,501 @@
+// What the effect draws on top of the picture, through plugMain on the
+// astronaut photograph: the face overlays (gas mask and tinted logo), the
+// logo nodes, the network lines between two faces, and the particles with
+// their blending. Each picture is compared with what the same instance
+// settings draw without the layer, so only the layer's own pixels count.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+#include "tests/host/drawing_peek.h"
+#include "tools/host/GLHelpers.h"
+#include "tools/host/HeadlessGLContext.h"
+#include "tools/host/LogCollector.h"
+#include "tools/host/PluginLibrary.h"
+
+namespace {
+
+using namespace host;
+
+constexpr char kCascadePath[] = "/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml";
+
+// Parameter numbers and option values.
+enum : std::uint32_t {
+    kDefaultAsset = 1,
+    kOverlayScale = 2,
+    kShowNetwork = 5,
+    kCascadeFolder = 7,
+    kSensitivity = 8,
+    kHueShift = 9,
+    kNetworkThickness = 10,
+    kParticles = 11,
+    kParticleRate = 12,
+    kScanResolution = 17,
+};
+constexpr float kQmnLogo = 0.0f;
+constexpr float kGasMask = 1.0f;
+constexpr float kAssetNone = 2.0f;
+constexpr float kLogoNodes = 3.0f;
+constexpr float kSparks = 1.0f, kEmbers = 2.0f, kSmoke = 3.0f, kData = 4.0f;
+
+// At the default "Sensitivity" 0.7 the cascade also takes part of the
+// backdrop for a face; at 0.5 it finds the astronaut's face alone.
+constexpr float kOneFaceSensitivity = 0.5f;
+
+using Settings = std::initializer_list<std::pair<std::uint32_t, float>>;
+
+// RGBA8 pixels, bottom row first (OpenGL's order).
+struct Picture {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint8_t> pixels;
+
+    const std::uint8_t* At(std::uint32_t x, std::uint32_t y) const { return &pixels[(std::size_t{y} * width + x) * 4]; }
+};
+
+Picture LoadPhotograph()
+{
+    const std::string path = std::string(ZEV_TEST_DATA_DIR) + "/astronaut.png";
+    int width = 0, height = 0, channels = 0;
+    stbi_set_flip_vertically_on_load(1);
+    stbi_uc* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
+    stbi_set_flip_vertically_on_load(0);
+    Picture picture;
+    if (data == nullptr)
+        return picture;
+    picture.width = static_cast<std::uint32_t>(width);
+    picture.height = static_cast<std::uint32_t>(height);
+    picture.pixels.assign(data, data + std::size_t{picture.width} * picture.height * 4);
+    stbi_image_free(data);
+    return picture;
+}
+
+// The faces of the side-by-side frame are half as wide relative to it, so
+// it is scanned more finely.
+constexpr float kSideBySideScanResolution = 0.75f;
+
+// The photograph twice, side by side: two faces half the frame apart.
+Picture SideBySide(const Picture& photo)
+{
+    Picture twice{photo.width * 2, photo.height, {}};
+    twice.pixels.reserve(std::size_t{twice.width} * twice.height * 4);
+    for (std::uint32_t y = 0; y < photo.height; ++y)
+        for (int copy = 0; copy < 2; ++copy)
+            twice.pixels.insert(twice.pixels.end(), photo.At(0, y), photo.At(0, y) + std::size_t{photo.width} * 4);
+    return twice;
+}
+
+// Output pixels, edges included.
+struct PixelBox {
+    int left = 0;
+    int bottom = 0;
+    int right = -1;
+    int top = -1;
+
+    bool Empty() const { return right < left || top < bottom; }
+    int Width() const { return right - left + 1; }
+    int Height() const { return top - bottom + 1; }
+    bool Holds(int x, int y) const { return x >= left && x <= right && y >= bottom && y <= top; }
+    bool Contains(const PixelBox& other) const
+    {
+        return other.left >= left && other.right <= right && other.bottom >= bottom && other.top <= top;
+    }
+};
+
+// The pixels whose centres lie in [left, right] x [bottom, top] (image
+// units), widened by `slack` pixels on every side.
+PixelBox PixelsInside(float left, float right, float bottom, float top, const Picture& picture, int slack = 1)
+{
+    const auto first = [](float edge, std::uint32_t size) {
+        return static_cast<int>(std::ceil(edge * static_cast<float>(size) - 0.5f));
+    };
+    const auto last = [](float edge, std::uint32_t size) {
+        return static_cast<int>(std::floor(edge * static_cast<float>(size) - 0.5f));
+    };
+    return PixelBox{first(left, picture.width) - slack, first(bottom, picture.height) - slack,
+                    last(right, picture.width) + slack, last(top, picture.height) + slack};
+}
+
+int Difference(std::uint8_t a, std::uint8_t b)
+{
+    return std::abs(static_cast<int>(a) - static_cast<int>(b));
+}
+
+bool Changed(const Picture& before, const Picture& after, std::uint32_t x, std::uint32_t y)
+{
+    for (int c = 0; c < 4; ++c)
+        if (Difference(before.At(x, y)[c], after.At(x, y)[c]) > 1)
+            return true;
+    return false;
+}
+
+// The bounding box of the pixels that changed by more than 1 in a channel,
+// and how many changed.
+struct Changes {
+    PixelBox box;
+    int count = 0;
+};
+
+Changes ChangedPixels(const Picture& before, const Picture& after)
+{
+    Changes changes{PixelBox{static_cast<int>(before.width), static_cast<int>(before.height), -1, -1}, 0};
+    for (std::uint32_t y = 0; y < before.height; ++y) {
+        for (std::uint32_t x = 0; x < before.width; ++x) {
+            if (!Changed(before, after, x, y))
+                continue;
+            ++changes.count;
+            changes.box.left = std::min(changes.box.left, static_cast<int>(x));
+            changes.box.right = std::max(changes.box.right, static_cast<int>(x));
+            changes.box.bottom = std::min(changes.box.bottom, static_cast<int>(y));
+            changes.box.top = std::max(changes.box.top, static_cast<int>(y));
+        }
+    }
+    return changes;
+}
+
+// Pixels within `tolerance` channel steps of an RGB colour.
+int PixelsOfColour(const Picture& picture, int r, int g, int b, int tolerance = 3)
+{
+    int count = 0;
+    for (std::uint32_t y = 0; y < picture.height; ++y)
+        for (std::uint32_t x = 0; x < picture.width; ++x) {
+            const std::uint8_t* p = picture.At(x, y);
+            count += std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance &&
+                     std::abs(p[2] - b) <= tolerance;
+        }
+    return count;
+}
+
+GLint IntegerState(GLenum name)
+{
+    GLint value = 0;
+    glGetIntegerv(name, &value);
+    return value;
+}
+
+// One library, one context and the photograph for the whole suite; every
+// test makes its own instances and must raise no GL error.
+class DrawingTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        context = new HeadlessGLContext();
+        if (!context->Create())
+            return;
+        plugin = new PluginLibrary();
+        plugin->Load(ZEV_PLUGIN_PATH);
+        photograph = new Picture(LoadPhotograph());
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete photograph;
+        photograph = nullptr;
+        delete plugin;
+        plugin = nullptr;
+        delete context;
+        context = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(context->IsCreated()) << context->Error();
+        ASSERT_TRUE(context->MakeCurrent());
+        ASSERT_NE(plugin, nullptr);
+        ASSERT_TRUE(plugin->IsLoaded()) << plugin->Error();
+        ASSERT_FALSE(photograph->pixels.empty()) << "astronaut.png missing from " ZEV_TEST_DATA_DIR;
+        plugin->InstallLogCollector();
+        LogCollector::Clear();
+        context->ClearDebugErrors();
+    }
+
+    void TearDown() override
+    {
+        if (context != nullptr && context->IsCreated()) {
+            EXPECT_TRUE(context->DebugErrors().empty()) << context->DebugErrors().front();
+        }
+    }
+
+    // An instance that finds faces and, unless told otherwise, puts nothing
+    // on them: no face effect, no built-in overlay, no network, no particles.
+    static std::unique_ptr<Instance> NewInstance(Settings settings)
+    {
+        auto instance = std::make_unique<Instance>(*plugin, FFGLViewportStruct{0, 0, 512, 512});
+        EXPECT_TRUE(instance->Valid());
+        EXPECT_EQ(instance->SetText(kCascadeFolder, kCascadePath), FF_SUCCESS);
+        EXPECT_EQ(instance->SetFloat(kDefaultAsset, kAssetNone), FF_SUCCESS);
+        EXPECT_EQ(instance->SetFloat(kSensitivity, kOneFaceSensitivity), FF_SUCCESS);
+        for (const auto& [index, value] : settings)
+            EXPECT_EQ(instance->SetFloat(index, value), FF_SUCCESS) << "parameter " << index;
+        return instance;
+    }
+
+    // `frames` frames of input, each drawn into a cleared host framebuffer
+    // of its size; the last one comes back.
+    static Picture Render(const Instance& instance, const Picture& input, int frames)
+    {
+        Texture texture(input.width, input.height, input.pixels.data(), false);
+        const FFGLTextureStruct record = texture.Record();
+        Framebuffer target(input.width, input.height);
+        target.Bind();
+        for (int frame = 0; frame < frames; ++frame) {
+            target.Clear(0.0f, 0.0f, 0.0f, 0.0f);
+            EXPECT_EQ(instance.ProcessFrame(&record, target.Name()), FF_SUCCESS);
+        }
+        return Picture{input.width, input.height, target.ReadPixels()};
+    }
+
+    static HeadlessGLContext* context;
+    static PluginLibrary* plugin;
+    static Picture* photograph;
+};
+
+HeadlessGLContext* DrawingTest::context = nullptr;
+PluginLibrary* DrawingTest::plugin = nullptr;
+Picture* DrawingTest::photograph = nullptr;
+
+// The overlay quad's pixels for a face at "Overlay Scale" `scale`, without
+// jitter ("Show Network" off).
+PixelBox OverlayQuadPixels(const drawing_peek::FaceBox& face, float scale, const Picture& picture)
+{
+    const float cx = face.width * 0.5f + face.x;
+    const float cy = face.height * 0.5f + face.y;
+    const float k = scale * 2.8f + 0.2f;
+    const float hw = face.width * k * 0.5f;
+    const float hh = face.height * k * 0.5f;
+    return PixelsInside(cx - hw, hw + cx, cy - hh, hh + cy, picture);
+}
+
+// ---- face overlays ------------------------------------------------------------
+
+TEST_F(DrawingTest, GasMaskCoversTheQuadThatTheFaceAndScalePredict)
+{
+    for (float scale : {0.2f, 0.5f, 0.8f}) {
+        SCOPED_TRACE(::testing::Message() << "Overlay Scale " << scale);
+        auto instance = NewInstance({{kDefaultAsset, kGasMask}, {kOverlayScale, scale}});
+        const Picture output = Render(*instance, *photograph, 3);
+        const std::vector<drawing_peek::FaceBox> faces = drawing_peek::TrackedFaces(instance->Id());
+        ASSERT_EQ(faces.size(), 1u);
+
+        const PixelBox quad = OverlayQuadPixels(faces[0], scale, *photograph);
+        const Changes changes = ChangedPixels(*photograph, output);
+        ASSERT_GT(changes.count, 0);
+        EXPECT_TRUE(quad.Contains(changes.box))
+            << "changed " << changes.box.left << ".." << changes.box.right << " x " << changes.box.bottom << ".."
+            << changes.box.top << ", quad " << quad.left << ".." << quad.right << " x " << quad.bottom << ".."
+            << quad.top;
+        // The mask fills more than half the picture's width and three
+        // quarters of its height, stretched over the quad.
+        EXPECT_GT(changes.box.Width(), quad.Width() / 2);
+        EXPECT_GT(changes.box.Height(), quad.Height() * 3 / 4);
+    }
+}
+
+TEST_F(DrawingTest, QmnLogoIsTintedPinkAndTurnsTwiceByTheHueShift)
+{
+    const struct {
+        float hueShift;
+        int r, g, b;  // where the mask is full
+    } cases[] = {
+        {0.0f, 255, 20, 147},   // the pink (1, 0.078, 0.576)
+        {0.25f, 20, 255, 128},  // turned by 0.25 on the processor and again in the shader
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "Hue Shift " << c.hueShift);
+        auto instance = NewInstance({{kDefaultAsset, kQmnLogo}, {kHueShift, c.hueShift}});
+        const Picture output = Render(*instance, *photograph, 2);
+        const std::vector<drawing_peek::FaceBox> faces = drawing_peek::TrackedFaces(instance->Id());
+        ASSERT_EQ(faces.size(), 1u);
+
+        const Changes changes = ChangedPixels(*photograph, output);
+        EXPECT_TRUE(OverlayQuadPixels(faces[0], 0.5f, *photograph).Contains(changes.box));
+        // The full part of the mask covers thousands of pixels at this size.
+        EXPECT_GT(PixelsOfColour(output, c.r, c.g, c.b), 1000);
+        EXPECT_LT(PixelsOfColour(*photograph, c.r, c.g, c.b), 50);
+    }
+}
+
+TEST_F(DrawingTest, AssetNoneLeavesThePictureAsItIs)
+{
+    auto none = NewInstance({});
+    EXPECT_EQ(ChangedPixels(*photograph, Render(*none, *photograph, 2)).count, 0);
+}
+
+// ---- logo nodes -----------------------------------------------------------------
+
+TEST_F(DrawingTest, LogoNodesStayOnTheFaceWithPinkSprites)
+{
+    auto instance = NewInstance({{kDefaultAsset, kLogoNodes}});
+    const Picture output = Render(*instance, *photograph, 2);
+    const std::vector<drawing_peek::FaceBox> faces = drawing_peek::TrackedFaces(instance->Id());
+    ASSERT_EQ(faces.size(), 1u);
+    const drawing_peek::FaceBox& face = faces[0];
+
+    // Nodes lie on the rectangle around the smoothed centre; sprites reach
+    // half their side (0.025 at the default scale) beyond; lines of width
+    // 2.5 pixels stay within it.
+    const float hw = face.width * 0.5f + 0.025f;
+    const float hh = face.height * 0.5f + 0.025f;
+    const PixelBox reach =
+        PixelsInside(face.centerX - hw, face.centerX + hw, face.centerY - hh, face.centerY + hh, *photograph, 2);
+    const Changes changes = ChangedPixels(*photograph, output);
+    ASSERT_GT(changes.count, 0);
+    EXPECT_TRUE(reach.Contains(changes.box));
+    EXPECT_GT(changes.box.Width(), reach.Width() * 9 / 10);
+    EXPECT_GT(PixelsOfColour(output, 255, 20, 147), 100);  // nine sprites with the logo's full part
+}
+
+// ---- network lines ----------------------------------------------------------------
+
+// Distance in pixels from (x, y) to the segment between two points.
+float DistanceToSegment(float x, float y, float x1, float y1, float x2, float y2)
+{
+    const float dx = x2 - x1, dy = y2 - y1;
+    const float lengthSquared = dx * dx + dy * dy;
+    float t = lengthSquared > 0.0f ? ((x - x1) * dx + (y - y1) * dy) / lengthSquared : 0.0f;
+    t = std::clamp(t, 0.0f, 1.0f);
+    return std::hypot(x - (x1 + t * dx), y - (y1 + t * dy));
+}
+
+TEST_F(DrawingTest, NetworkJoinsTwoFacesAndOnlyThem)
+{
+    const Picture twice = SideBySide(*photograph);
+    const Settings base = {{kNetworkThickness, 1.0f}, {kScanResolution, kSideBySideScanResolution}};
+    auto without = NewInstance(base);
+    auto with = NewInstance(base);
+    ASSERT_EQ(with->SetFloat(kShowNetwork, 1.0f), FF_SUCCESS);
+    // The same number of frames on both, so the clocks agree.
+    const Picture plain = Render(*without, twice, 3);
+    const Picture lined = Render(*with, twice, 3);
+    const std::vector<drawing_peek::FaceBox> faces = drawing_peek::TrackedFaces(with->Id());
+    ASSERT_EQ(faces.size(), 2u);
+
+    const float w = static_cast<float>(twice.width), h = static_cast<float>(twice.height);
+    const float x1 = faces[0].centerX * w, y1 = faces[0].centerY * h;
+    const float x2 = faces[1].centerX * w, y2 = faces[1].centerY * h;
+    // Line width 6 pixels; a glitch moves an end by less than 0.065.
+    const float slack = 3.0f + 0.065f * w + 2.0f;
+    int onLine = 0, offLine = 0, nearMiddle = 0;
+    for (std::uint32_t y = 0; y < twice.height; ++y) {
+        for (std::uint32_t x = 0; x < twice.width; ++x) {
+            if (!Changed(plain, lined, x, y))
+                continue;
+            const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+            if (DistanceToSegment(px, py, x1, y1, x2, y2) <= slack)
+                ++onLine;
+            else
+                ++offLine;
+            nearMiddle += std::hypot(px - (x1 + x2) * 0.5f, py - (y1 + y2) * 0.5f) < 20.0f;
+        }
+    }
+    EXPECT_GT(onLine, 0);
+    EXPECT_GT(nearMiddle, 0);
+    EXPECT_EQ(offLine, 0);
+    for (std::uint32_t y = 0; y < twice.height; ++y) {
+        for (std::uint32_t x = 0; x < twice.width; ++x) {
+            if (Changed(plain, lined, x, y)) {
+                ASSERT_GE(lined.At(x, y)[0] + 1, plain.At(x, y)[0]) << "white lines only brighten";
+            }
+        }
+    }
+
+    // One face: nothing to join.
+    auto single = NewInstance({{kShowNetwork, 1.0f}});
+    EXPECT_EQ(ChangedPixels(*photograph, Render(*single, *photograph, 3)).count, 0);
+}
+
+// ---- particles ----------------------------------------------------------------------
+
+TEST_F(DrawingTest, ParticlesSpringFromTheFace)
+{
+    auto instance = NewInstance({{kParticles, kSparks}, {kParticleRate, 1.0f}});
+    const Picture output = Render(*instance, *photograph, 30);
+    const std::vector<drawing_peek::FaceBox> faces = drawing_peek::TrackedFaces(instance->Id());
+    ASSERT_EQ(faces.size(), 1u);
+    const std::vector<drawing_peek::ParticleSpot> particles = drawing_peek::LiveParticles(instance->Id());
+    ASSERT_GT(particles.size(), 20u);
+
+    // Born within 0.4 of the face's size around its centre, then half a
+    // second of flight at most 0.2 a second plus the pull of gravity.
+    const drawing_peek::FaceBox& face = faces[0];
+    const float margin = 0.15f;
+    const float left = face.centerX - face.width * 0.4f - margin, right = face.centerX + face.width * 0.4f + margin;
+    const float bottom = face.centerY - face.height * 0.4f - margin, top = face.centerY + face.height * 0.4f + margin;
+    for (const auto& p : particles) {
+        EXPECT_GE(p.x, left);
+        EXPECT_LE(p.x, right);
+        EXPECT_GE(p.y, bottom);
+        EXPECT_LE(p.y, top);
+    }
+    const Changes changes = ChangedPixels(*photograph, output);
+    ASSERT_GT(changes.count, 0);
+    EXPECT_TRUE(PixelsInside(left, right, bottom, top, *photograph, 3).Contains(changes.box));
+}
+
+TEST_F(DrawingTest, SmokeIsBlendedAndTheOtherTypesAreAdded)
+{
+    // Added light never darkens a pixel; smoke (0.6, 0.6, 0.7) blended over
+    // the light background and skin darkens some.
+    const struct {
+        float type;
+        bool darkens;
+    } cases[] = {{kSparks, false}, {kEmbers, false}, {kSmoke, true}, {kData, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "Particles " << c.type);
+        auto instance = NewInstance({{kParticles, c.type}, {kParticleRate, 1.0f}});
+        const Picture output = Render(*instance, *photograph, 40);
+        int darker = 0, brighter = 0;
+        for (std::uint32_t y = 0; y < output.height; ++y)
+            for (std::uint32_t x = 0; x < output.width; ++x)
+                for (int ch = 0; ch < 3; ++ch) {
+                    const int step = output.At(x, y)[ch] - photograph->At(x, y)[ch];
+                    darker += step < -1;
+                    brighter += step > 1;
+                }
+        EXPECT_GT(darker + brighter, 100);
+        EXPECT_EQ(darker > 0, c.darkens) << darker << " darker channel values";
+    }
+}
+
+// ---- everything at once ---------------------------------------------------------------
+
+TEST_F(DrawingTest, AllLayersTogetherLeaveTheFrameStateClean)
+{
+    auto instance = NewInstance({{kDefaultAsset, kLogoNodes},
+                                 {kShowNetwork, 1.0f},
+                                 {kNetworkThickness, 1.0f},
+                                 {kParticles, kSmoke},
+                                 {kParticleRate, 1.0f},
+                                 {kHueShift, 0.3f},
+                                 {kScanResolution, kSideBySideScanResolution}});
+    const Picture twice = SideBySide(*photograph);
+    Render(*instance, twice, 20);
+    EXPECT_EQ(drawing_peek::TrackedFaces(instance->Id()).size(), 2u);
+
+    EXPECT_EQ(IntegerState(GL_CURRENT_PROGRAM), 0);
+    EXPECT_EQ(IntegerState(GL_VERTEX_ARRAY_BINDING), 0);
+    EXPECT_EQ(IntegerState(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
+    EXPECT_EQ(IntegerState(GL_TEXTURE_BINDING_2D), 0);
+    EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
+    EXPECT_EQ(IntegerState(GL_BLEND_SRC_RGB), GL_SRC_ALPHA);
+    EXPECT_EQ(IntegerState(GL_BLEND_DST_RGB), GL_ONE_MINUS_SRC_ALPHA);
+    float lineWidth = 0.0f;
+    glGetFloatv(GL_LINE_WIDTH, &lineWidth);
+    EXPECT_EQ(lineWidth, 1.0f);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// Overlay files made by the tests: still pictures written with stb's writer,
+// GIFs from a tiny encoder of our own, and a scratch folder to hold them.
+//
+// Pixels are RGBA, top row first, as picture files store them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testfiles {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Rgba {
+    std::uint8_t r, g, b, a;
+    bool operator==(const Rgba& other) const
+    {
+        return r == other.r && g == other.g && b == other.b && a == other.a;
+    }
+};
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgba> pixels;  // top row first
+    Rgba At(int x, int rowFromTop) const { return pixels[static_cast<std::size_t>(rowFromTop * width + x)]; }
+};
+
+enum class StillFormat { Png, Bmp, Tga };
+
+// Writes picture with channels 3 (alpha dropped) or 4; false on failure.
+bool WriteStill(const std::string& path, StillFormat format, const Picture& picture, int channels);
+
+// 16 x 8, every pixel different, so a row or column out of place shows:
+// (x * 16, row * 32, 128, 255 - row * 16), rows counted from the top.
+Picture GradientPicture();
+
+// GradientPicture without alpha, as stb_image_write's JPEG encoder writes it
+// at quality 100. Kept as bytes because that encoder shifts negative ints,
+// which stops the sanitizer build.
+const Bytes& GradientJpeg();
+
+struct GifColour {
+    std::uint8_t r, g, b;
+};
+
+struct GifFrame {
+    std::vector<std::uint8_t> indices;  // palette index per pixel of the area, top row first
+    int left = 0;
+    int top = 0;
+    int width = 0;  // 0: the whole logical screen
+    int height = 0;
+    bool graphicControl = true;  // without it the frame carries no delay
+    int delayCentiseconds = 0;
+    int disposal = 0;
+};
+
+// A well-formed GIF89a: the palette as global colour table (padded to a
+// power of two), each frame as an optional graphic control block and an
+// image block, then the trailer. The pixel codes are written uncompressed
+// (a clear code every 100 pixels keeps the code width at 9 bits).
+Bytes EncodeGif(int width, int height, const std::vector<GifColour>& palette, const std::vector<GifFrame>& frames);
+
+// A frame covering the whole screen in one colour, except for its bottom row.
+GifFrame TwoToneFrame(int width, int height, std::uint8_t bodyIndex, std::uint8_t bottomRowIndex,
+                      int delayCentiseconds);
+
+bool WriteBytes(const std::string& path, const Bytes& bytes);
+Bytes ReadBytes(const std::string& path);
+
+// A fresh, empty folder for one test, removed again with the object.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    // The path of name inside the folder.
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
+    const std::string& Path() const { return path; }
+
+private:
+    std::string path;
+};
+
+}  // namespace testfiles

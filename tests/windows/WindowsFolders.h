@@ -1,0 +1,49 @@
+// Folders and environment for the Windows suite: a scratch folder of its
+// own under the system's temporary folder, and "USERPROFILE" set for the
+// length of a scope, as the plug-in reads it through the C runtime.
+//
+// Folder texts are Windows paths with backslashes, and folders end with one,
+// as the plug-in writes its candidate folders. Removal is best effort: a file
+// still held by a loaded library stays behind.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace windows_suite {
+
+class ScratchFolder {
+public:
+    // A new, empty folder named after prefix.
+    explicit ScratchFolder(const std::string& prefix);
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    // The folder, ending with a backslash; empty when it could not be made.
+    const std::string& Path() const { return path; }
+
+private:
+    std::string path;
+};
+
+// Makes the folder and its parents; true when it exists afterwards.
+bool MakeFolders(const std::string& folder);
+
+// Copies file into folder under its own name; true on success.
+bool CopyInto(const std::string& file, const std::string& folder);
+
+// Sets "USERPROFILE" to value (not empty: the C runtime takes an empty value
+// as removal) while it lives, then puts back what was there.
+class ProfileOverride {
+public:
+    explicit ProfileOverride(const std::string& value);
+    ~ProfileOverride();
+    ProfileOverride(const ProfileOverride&) = delete;
+    ProfileOverride& operator=(const ProfileOverride&) = delete;
+
+private:
+    std::optional<std::string> saved;
+};
+
+}  // namespace windows_suite

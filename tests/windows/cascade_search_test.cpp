@@ -1,0 +1,131 @@
+// The cascade search of the DLL as Windows hosts meet it: the library's own
+// folder found from inside the DLL, the host folders under "USERPROFILE", the
+// "Cascade Folder (any xml)" parameter with a Windows path, and the log lines
+// with their backslashes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/windows/WindowsFolders.h"
+#include "tools/host/HeadlessGLContext.h"
+#include "tools/host/LogCollector.h"
+#include "tools/host/PluginLibrary.h"
+
+namespace {
+
+using windows_suite::CopyInto;
+using windows_suite::MakeFolders;
+
+constexpr char kCascadeName[] = "haarcascade_frontalface_default.xml";
+constexpr char kCreated[] = "Created ZEV FaceTracker v3.1 (look 1+2 aesthetics)";
+constexpr char kLoaded[] = "ZevFaceTracker: face cascade loaded -- detection active";
+constexpr char kNoFolder[] = "ZevFaceTracker: no cascade directory found. Use 'Cascade Folder' param.";
+const host::FFGLViewportStruct kViewport{0, 0, 64, 64};
+
+std::string Trying(const std::string& folder)
+{
+    return "ZevFaceTracker: trying cascade dir: " + folder;
+}
+
+std::string Found(const std::string& folder)
+{
+    return "ZevFaceTracker: found cascades in: " + folder;
+}
+
+std::string CascadeFile()
+{
+    return std::string(ZEV_TEST_DATA_DIR) + "/" + kCascadeName;
+}
+
+// A copy of the DLL in a plug-in folder of its own, and a profile folder,
+// both inside one scratch folder; the library is loaded from its copy.
+class CascadeSearch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(scratch.Path().empty());
+        ASSERT_TRUE(MakeFolders(plugins) && MakeFolders(profile));
+        ASSERT_TRUE(CopyInto(ZEV_PLUGIN_PATH, plugins)) << ZEV_PLUGIN_PATH;
+        ASSERT_TRUE(plugin.Load(plugins + "ZevFaceTracker.dll")) << plugin.Error();
+        plugin.InstallLogCollector();
+        ASSERT_TRUE(context.Create()) << context.Error();
+    }
+    void TearDown() override { plugin.Unload(); }
+
+    // The four candidates that follow the parameter's, in search order.
+    std::vector<std::string> Candidates() const
+    {
+        const std::string documents = profile + "\\Documents\\";
+        return {plugins + "ZevFaceTracker_cascades\\", plugins,
+                documents + "Resolume Arena\\Extra Effects\\ZevFaceTracker_cascades\\",
+                documents + "Resolume Arena 7\\Extra Effects\\ZevFaceTracker_cascades\\"};
+    }
+
+    // The lines of one instantiation.
+    std::vector<std::string> Instantiate()
+    {
+        host::LogCollector::Clear();
+        host::Instance instance(plugin, kViewport);
+        EXPECT_TRUE(instance.Valid());
+        return host::LogCollector::Lines();
+    }
+
+    windows_suite::ScratchFolder scratch{"zev-cascade"};
+    const std::string plugins = scratch.Path() + "plugins\\";
+    const std::string profile = scratch.Path() + "profile";  // as Windows sets it, without a closing backslash
+    windows_suite::ProfileOverride profileOverride{profile};
+    host::PluginLibrary plugin;
+    host::HeadlessGLContext context;
+};
+
+// The search that the default of "Cascade Folder (any xml)" starts finds the
+// file in the first candidate that holds it; GL initialisation then has
+// nothing left to search.
+TEST_F(CascadeSearch, FindsTheFileInTheFirstCandidateThatHoldsIt)
+{
+    const std::vector<std::string> candidates = Candidates();
+    for (std::size_t holder = 0; holder < candidates.size(); ++holder) {
+        SCOPED_TRACE(candidates[holder]);
+        ASSERT_TRUE(MakeFolders(candidates[holder]));
+        ASSERT_TRUE(CopyInto(CascadeFile(), candidates[holder]));
+
+        std::vector<std::string> want = {kCreated};
+        for (std::size_t tried = 0; tried <= holder; ++tried)
+            want.push_back(Trying(candidates[tried]));
+        want.push_back(Found(candidates[holder]));
+        want.push_back(kLoaded);
+        EXPECT_EQ(Instantiate(), want);
+
+        ASSERT_TRUE(std::filesystem::remove(candidates[holder] + kCascadeName));
+    }
+}
+
+TEST_F(CascadeSearch, NoCascadeAnywhereSearchesTwiceAndSaysSo)
+{
+    std::vector<std::string> search;
+    for (const std::string& candidate : Candidates())
+        search.push_back(Trying(candidate));
+    search.push_back(kNoFolder);
+
+    std::vector<std::string> want = {kCreated};
+    want.insert(want.end(), search.begin(), search.end());  // the parameter's default
+    want.insert(want.end(), search.begin(), search.end());  // GL initialisation
+    EXPECT_EQ(Instantiate(), want);
+}
+
+TEST_F(CascadeSearch, CascadeFolderParameterTakesTheFolderOfAWindowsPath)
+{
+    const std::string faces = scratch.Path() + "faces\\";
+    ASSERT_TRUE(MakeFolders(faces));
+    ASSERT_TRUE(CopyInto(CascadeFile(), faces));
+    host::Instance instance(plugin, kViewport);
+    ASSERT_TRUE(instance.Valid());
+
+    host::LogCollector::Clear();
+    EXPECT_EQ(instance.SetText(7, (faces + "any.xml").c_str()), host::FF_SUCCESS);
+    EXPECT_EQ(host::LogCollector::Lines(), (std::vector<std::string>{Trying(faces), Found(faces), kLoaded}));
+}
+
+}  // namespace

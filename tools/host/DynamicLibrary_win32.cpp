@@ -1,0 +1,55 @@
+// Win32 side of the library loader: LoadLibrary and GetProcAddress, as a
+// Windows host loads its plug-ins; the system's own message text on failure.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include "tools/host/DynamicLibrary.h"
+
+namespace host {
+namespace {
+
+class WindowsLibrary final : public DynamicLibrary {
+public:
+    explicit WindowsLibrary(HMODULE module) : module(module) {}
+    ~WindowsLibrary() override { FreeLibrary(module); }
+    WindowsLibrary(const WindowsLibrary&) = delete;
+    WindowsLibrary& operator=(const WindowsLibrary&) = delete;
+
+    void* Symbol(const char* name) const override
+    {
+        return reinterpret_cast<void*>(GetProcAddress(module, name));
+    }
+
+private:
+    HMODULE module;
+};
+
+std::string SystemMessage(DWORD code)
+{
+    char* text = nullptr;
+    const DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+        0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+    std::string message = length > 0 && text != nullptr ? std::string(text, length) : std::string();
+    LocalFree(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
+        message.pop_back();
+    return message + " (error " + std::to_string(code) + ")";
+}
+
+}  // namespace
+
+std::unique_ptr<DynamicLibrary> OpenDynamicLibrary(const std::string& path, std::string& error)
+{
+    HMODULE module = LoadLibraryA(path.c_str());
+    if (module == nullptr) {
+        error = "cannot load " + path + ": " + SystemMessage(GetLastError());
+        return nullptr;
+    }
+    error.clear();
+    return std::make_unique<WindowsLibrary>(module);
+}
+
+}  // namespace host
