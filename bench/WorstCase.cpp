@@ -45,14 +45,16 @@ void AddNumber(std::vector<render::ResolvedValue>& values, const render::Paramet
         values.push_back(render::ResolvedValue{parameter->index, parameter->name, false, number, {}});
 }
 
-// Finer scanning finds the eight smaller faces; "Sensitivity" 0.5 keeps the
-// backdrop from counting as one. Smoke lives longest, and a high rate and
+// The faces are an eighth of the frame: finer scanning and the smallest
+// "Min Face Size" find them, and "Sensitivity" 0.5 keeps the backdrop from
+// counting as one. Smoke lives longest, and a high rate and
 // life fill the pool during the warm-up and keep it full while timed.
 std::vector<render::ResolvedValue> Values(const WorstCaseSetup& setup, bool drawing)
 {
     std::vector<render::ResolvedValue> values = render::PlanParameterValues(setup.table, {}, setup.cascadeFile).values;
     AddNumber(values, setup.table, "Scan Resolution", 1.0f);
     AddNumber(values, setup.table, "Sensitivity", 0.5f);
+    AddNumber(values, setup.table, "Min Face Size", 0.0f);
     AddNumber(values, setup.table, "Default Asset", drawing ? 3.0f : 2.0f);  // "Logo Nodes" or "None"
     AddNumber(values, setup.table, "Show Network", drawing ? 1.0f : 0.0f);
     AddNumber(values, setup.table, "Particles", drawing ? 3.0f : 0.0f);  // "Smoke"

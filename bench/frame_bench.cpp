@@ -18,6 +18,7 @@
 
 #include "DetectionFloor.h"
 #include "PluginTiming.h"
+#include "WorstCase.h"
 #include "tools/host/HeadlessGLContext.h"
 #include "tools/render/CascadeLocation.h"
 #include "tools/render/EffectPeek.h"
@@ -277,6 +278,9 @@ int main(int argc, char** argv)
     bool measured = true;
     for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}})
         measured = measured && MeasureSize(setup, width, height);
+    const WorstCaseSetup worstCase{plugin, pluginPath, setup.table, cascadeFile, picture, options.counts};
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}})
+        measured = measured && MeasureWorstCase(worstCase, width, height);
     std::printf("\nTarget: at 1920 x 1080 the plug-in's own work adds at most 10%% to the floor.\n");
     plugin.Deinitialise();
     return measured ? 0 : 1;

@@ -36,8 +36,8 @@ float ParticleNoise(float s);
 // rate 0, 80 at rate 1.
 float ParticlesOwed(float rate, float dt);
 
-// Which of numFaces faces the particle with pool index `count` springs from
-// at effect time `timeSeconds`.
+// Which of numFaces faces (at least 1) the particle with pool index `count`
+// springs from at effect time `timeSeconds`.
 std::int32_t SpawnFaceIndex(float timeSeconds, std::int32_t count, std::int32_t numFaces);
 
 // Base values of a new particle before its type changes them: life in

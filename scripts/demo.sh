@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets the machine up, builds the plug-in and shows it at work without a host:
-# the astronaut photograph through the effect, with a face effect and the
-# built-in gas mask, rendered to out/demo.png by the render tool.
+# the astronaut photograph through the effect, the faces turned negative under
+# the built-in gas mask, rendered to out/demo.png by the render tool.
 #
 #   bash scripts/demo.sh        (build folder: $ZEV_BUILD_DIR, default build/)
 set -euo pipefail
@@ -17,5 +17,6 @@ echo
   --output "$output" \
   --size 1280x720 \
   --frames 10 \
-  --set "Face Effect=Pixelate" \
+  --set "Face Effect=Negative" \
+  --set "Effect Intensity=1" \
   --set "Default Asset=Gas Mask"

@@ -21,7 +21,7 @@ packages=(
   cmake g++ make pkg-config
   libopencv-core-dev libopencv-imgproc-dev libopencv-objdetect-dev opencv-data
   libglew-dev libstb-dev
-  libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
+  libegl-dev libgl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
   libgtest-dev glslang-tools g++-mingw-w64-x86-64-posix
 )
 cascade_source=/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml
@@ -81,8 +81,8 @@ fetch_test_pictures() {
     return
   fi
 
-  local work
   work="$(mktemp -d)"
+  trap 'rm -rf "$work"' EXIT
   # apt-get download drops privileges to _apt, which must be able to write here.
   if [[ $(id -u) -eq 0 ]] && id _apt >/dev/null 2>&1; then
     chown _apt "$work"
@@ -97,11 +97,11 @@ fetch_test_pictures() {
   for path in "${wanted[@]}"; do
     install -m 644 "$work/$path" "$test_data_dir/"
   done
-  rm -rf "$work"
 }
 
 copy_cascade() {
-  local target="$test_data_dir/$(basename "$cascade_source")"
+  local target
+  target="$test_data_dir/$(basename "$cascade_source")"
   if ! cmp -s "$cascade_source" "$target"; then
     install -m 644 "$cascade_source" "$target"
   fi
@@ -110,7 +110,7 @@ copy_cascade() {
 configure_and_build() {
   cmake -S "$repo_root" -B "$build_dir" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEV_WERROR=ON \
-    -DZEV_TEST_DATA_DIR="$test_data_dir" -DCMAKE_MODULE_PATH="$repo_root/cmake" "$@"
+    -DZEV_TEST_DATA_DIR="$test_data_dir" "$@"
   cmake --build "$build_dir" -j "$(nproc)"
 }
 

@@ -6,7 +6,7 @@
 #   bash scripts/windows/build.sh [BUILD_DIR [CMAKE_ARGUMENTS...]]
 #
 # BUILD_DIR defaults to $ZEV_WINDOWS_BUILD_DIR, else build-win/. The DLL
-# lands in BUILD_DIR/effect/ZevFaceTracker.dll.
+# lands in BUILD_DIR/effect/ZevFaceTracker.dll, stripped of its symbols.
 set -euo pipefail
 
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -24,6 +24,7 @@ cmake -S "$repo_root" -B "$build_dir" \
   -DZEV_WINDOWS_DEPS_DIR="$deps_dir" \
   -DCMAKE_MODULE_PATH="$repo_root/cmake/windows;$repo_root/cmake" \
   -DCMAKE_BUILD_TYPE=Release -DZEV_WERROR=ON \
+  -DCMAKE_SHARED_LINKER_FLAGS_RELEASE=-s \
   -DSTB_INCLUDE_DIR=/usr/include/stb \
   -DZEV_TEST_DATA_DIR="$repo_root/.testdata" \
   "${extra_cmake_arguments[@]+"${extra_cmake_arguments[@]}"}"

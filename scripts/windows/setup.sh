@@ -71,8 +71,10 @@ if has_opencv_source; then
   echo "windows setup: apt has Debian's opencv source"
 else
   echo "windows setup: adding deb-src entries"
-  deb822_source_entries | as_root tee "$source_list" >/dev/null
-  one_line_source_entries | as_root tee "$one_line_source_list" >/dev/null
+  entries="$(deb822_source_entries)"
+  [[ -z $entries ]] || as_root tee "$source_list" >/dev/null <<<"$entries"
+  entries="$(one_line_source_entries)"
+  [[ -z $entries ]] || as_root tee "$one_line_source_list" >/dev/null <<<"$entries"
   as_root apt-get update -q
   has_opencv_source || { echo "windows setup: still no source for opencv" >&2; exit 1; }
 fi

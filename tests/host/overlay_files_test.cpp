@@ -77,6 +77,8 @@ protected:
 
     void TearDown() override
     {
+        if (plugin.IsLoaded())
+            plugin.Deinitialise();  // as a host does before unloading: frees the prototype
         target.reset();
         photograph.reset();
         std::filesystem::remove_all(folder);

@@ -16,7 +16,6 @@ using testfiles::EncodeGif;
 using testfiles::GifFrame;
 using testfiles::TwoToneFrame;
 
-const std::vector<testfiles::GifColour> kPalette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
 
 TEST(OverlayFileKind, OnlyTheGifExtensionInAnyCaseTakesTheAnimatedPath)
 {
@@ -103,7 +102,7 @@ Bytes ThreeFrameGif(int disposal)
         frames.push_back(TwoToneFrame(5, 3, i, 3, 10));
         frames.back().disposal = disposal;
     }
-    return EncodeGif(5, 3, kPalette, frames);
+    return EncodeGif(5, 3, testfiles::FourColours(), frames);
 }
 
 // Frames the decoder itself finds in bytes.
@@ -134,7 +133,7 @@ TEST(GifSurvey, CountsImagesWithoutAGraphicControlBlock)
 {
     GifFrame frame = TwoToneFrame(4, 4, 0, 1, 0);
     frame.graphicControl = false;
-    Bytes bytes = EncodeGif(4, 4, kPalette, {frame, frame});
+    Bytes bytes = EncodeGif(4, 4, testfiles::FourColours(), {frame, frame});
     EXPECT_EQ(SurveyGif(bytes).frameCount, 2);
 }
 

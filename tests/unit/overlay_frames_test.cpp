@@ -17,7 +17,6 @@ using OverlayFrames = testfiles::OverlayEffectTest;
 constexpr std::uint32_t kOverlayImage = 0;
 constexpr std::uint32_t kParticles = 11;
 
-const std::vector<testfiles::GifColour> kPalette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
 
 testfiles::Picture SmallPicture()
 {
@@ -34,7 +33,7 @@ testfiles::Bytes GifWithDelays(const std::vector<int>& delaysCs)
     std::vector<GifFrame> frames;
     for (std::size_t i = 0; i < delaysCs.size(); ++i)
         frames.push_back(testfiles::TwoToneFrame(4, 4, static_cast<std::uint8_t>(i % 4), 3, delaysCs[i]));
-    return testfiles::EncodeGif(4, 4, kPalette, frames);
+    return testfiles::EncodeGif(4, 4, testfiles::FourColours(), frames);
 }
 
 TEST_F(OverlayFrames, AFailingFileIsTriedAndLoggedOnEveryFrameUntilItLoads)

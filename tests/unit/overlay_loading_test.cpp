@@ -28,8 +28,6 @@ constexpr char kStillFailed[] = "ZevFaceTracker: failed to load overlay image";
 constexpr char kGifOpenFailed[] = "ZevFaceTracker: failed to open GIF file";
 constexpr char kGifDecodeFailed[] = "ZevFaceTracker: failed to decode GIF";
 
-const std::vector<testfiles::GifColour> kPalette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
-const Rgba kPaletteRgba[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
 
 // A GIF of frames whose body and bottom row take the given palette entries.
 struct GifPlan {
@@ -43,7 +41,7 @@ Bytes GifFrom(const GifPlan& plan, int width = 5, int height = 3)
     std::vector<GifFrame> frames;
     for (std::size_t i = 0; i < plan.body.size(); ++i)
         frames.push_back(testfiles::TwoToneFrame(width, height, plan.body[i], plan.bottom[i], plan.delaysCs[i]));
-    return testfiles::EncodeGif(width, height, kPalette, frames);
+    return testfiles::EncodeGif(width, height, testfiles::FourColours(), frames);
 }
 
 const GifPlan kThreeFrames = {{0, 1, 2}, {3, 3, 0}, {5, 0, 12}};
@@ -66,7 +64,8 @@ void ExpectTwoToneFrame(GLuint texture, int width, int height, std::uint8_t body
     ASSERT_EQ(texels.size(), static_cast<std::size_t>(width * height));
     for (int row = 0; row < height; ++row)
         for (int x = 0; x < width; ++x)
-            ASSERT_EQ(texels[static_cast<std::size_t>(row * width + x)], kPaletteRgba[row == 0 ? bottom : body])
+            ASSERT_EQ(texels[static_cast<std::size_t>(row * width + x)],
+                      testfiles::FourColoursRgba(row == 0 ? bottom : body))
                 << "texel " << x << ", row " << row;
 }
 
@@ -181,7 +180,6 @@ TEST_F(OverlayLoading, TexturesAreLinearClampedRgba8WithoutMipmapsAndLeftUnbound
 
 TEST_F(OverlayLoading, GifsLoadEveryFrameWithItsDelay)
 {
-    GifPlan untimed = kThreeFrames;
     std::vector<GifFrame> untimedFrames;
     for (int i = 0; i < 2; ++i) {
         untimedFrames.push_back(testfiles::TwoToneFrame(5, 3, 1, 2, 0));
@@ -195,6 +193,7 @@ TEST_F(OverlayLoading, GifsLoadEveryFrameWithItsDelay)
         restoring.back().disposal = 3;
     }
 
+    const std::vector<testfiles::GifColour>& colours = testfiles::FourColours();
     struct Case {
         const char* what;
         std::string path;
@@ -203,12 +202,12 @@ TEST_F(OverlayLoading, GifsLoadEveryFrameWithItsDelay)
         std::vector<std::int32_t> delays;
     };
     const std::vector<Case> cases = {
-        {"photograph animation", ZEV_TEST_DATA_DIR "/no_time_for_that_tiny.gif", {}, 14, 25,
+        {"scikit-image sample animation", ZEV_TEST_DATA_DIR "/no_time_for_that_tiny.gif", {}, 14, 25,
          std::vector<std::int32_t>(24, 70)},
         {"three timed frames", folder / "three.gif", GifFrom(kThreeFrames), 5, 3, {50, 0, 120}},
-        {"frames without timing", folder / "untimed.gif", testfiles::EncodeGif(5, 3, kPalette, untimedFrames), 5, 3,
+        {"frames without timing", folder / "untimed.gif", testfiles::EncodeGif(5, 3, colours, untimedFrames), 5, 3,
          {0, 0}},
-        {"frames restoring the previous one", folder / "restoring.gif", testfiles::EncodeGif(5, 3, kPalette, restoring),
+        {"frames restoring the previous one", folder / "restoring.gif", testfiles::EncodeGif(5, 3, colours, restoring),
          5, 3, {40, 40, 40, 40}},
     };
     for (const Case& c : cases) {
@@ -357,7 +356,7 @@ Bytes ManyFramesOnAHugeScreen()
         frame.width = 1;
         frame.height = 1;
     }
-    return testfiles::EncodeGif(4096, 4096, kPalette, frames);
+    return testfiles::EncodeGif(4096, 4096, testfiles::FourColours(), frames);
 }
 
 // A one-pixel GIF whose screen, and with imageToo its image, claims another
@@ -366,7 +365,7 @@ Bytes GifClaiming(std::uint32_t width, std::uint32_t height, bool imageToo)
 {
     GifFrame frame;
     frame.indices = {1};
-    Bytes bytes = testfiles::EncodeGif(1, 1, kPalette, {frame});
+    Bytes bytes = testfiles::EncodeGif(1, 1, testfiles::FourColours(), {frame});
     PutLittleEndian(bytes, 6, width, 2);
     PutLittleEndian(bytes, 8, height, 2);
     if (imageToo) {

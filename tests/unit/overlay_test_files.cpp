@@ -103,6 +103,18 @@ const Bytes& GradientJpeg()
     return bytes;
 }
 
+const std::vector<GifColour>& FourColours()
+{
+    static const std::vector<GifColour> colours = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    return colours;
+}
+
+Rgba FourColoursRgba(std::uint8_t index)
+{
+    const GifColour c = FourColours().at(index);
+    return {c.r, c.g, c.b, 255};
+}
+
 namespace {
 
 constexpr int kCodeBits = 9;          // LZW minimum code size 8, plus one

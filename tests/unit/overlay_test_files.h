@@ -45,6 +45,11 @@ struct GifColour {
     std::uint8_t r, g, b;
 };
 
+// Red, green, blue and white: the palette of the tests' GIFs.
+const std::vector<GifColour>& FourColours();
+// The same colours as the decoder gives them, opaque.
+Rgba FourColoursRgba(std::uint8_t index);
+
 struct GifFrame {
     std::vector<std::uint8_t> indices;  // palette index per pixel of the area, top row first
     int left = 0;

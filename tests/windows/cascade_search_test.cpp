@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,9 @@ using windows_suite::CopyInto;
 using windows_suite::MakeFolders;
 
 constexpr char kCascadeName[] = "haarcascade_frontalface_default.xml";
-constexpr char kCreated[] = "Created ZEV FaceTracker v3.1 (look 1+2 aesthetics)";
 constexpr char kLoaded[] = "ZevFaceTracker: face cascade loaded -- detection active";
 constexpr char kNoFolder[] = "ZevFaceTracker: no cascade directory found. Use 'Cascade Folder' param.";
+constexpr char kFailed[] = "ZevFaceTracker: FAILED to load haarcascade_frontalface_default.xml";
 const host::FFGLViewportStruct kViewport{0, 0, 64, 64};
 
 std::string Trying(const std::string& folder)
@@ -32,6 +33,19 @@ std::string Trying(const std::string& folder)
 std::string Found(const std::string& folder)
 {
     return "ZevFaceTracker: found cascades in: " + folder;
+}
+
+// The lines of the cascade search among everything an instance logs.
+std::vector<std::string> SearchLines(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> search;
+    for (const std::string& line : lines) {
+        const bool searching = line.rfind(Trying(""), 0) == 0 || line.rfind(Found(""), 0) == 0 ||
+                               line == kLoaded || line == kNoFolder || line == kFailed;
+        if (searching)
+            search.push_back(line);
+    }
+    return search;
 }
 
 std::string CascadeFile()
@@ -63,13 +77,13 @@ protected:
                 documents + "Resolume Arena 7\\Extra Effects\\ZevFaceTracker_cascades\\"};
     }
 
-    // The lines of one instantiation.
+    // The search lines of one instantiation.
     std::vector<std::string> Instantiate()
     {
         host::LogCollector::Clear();
         host::Instance instance(plugin, kViewport);
         EXPECT_TRUE(instance.Valid());
-        return host::LogCollector::Lines();
+        return SearchLines(host::LogCollector::Lines());
     }
 
     windows_suite::ScratchFolder scratch{"zev-cascade"};
@@ -91,7 +105,7 @@ TEST_F(CascadeSearch, FindsTheFileInTheFirstCandidateThatHoldsIt)
         ASSERT_TRUE(MakeFolders(candidates[holder]));
         ASSERT_TRUE(CopyInto(CascadeFile(), candidates[holder]));
 
-        std::vector<std::string> want = {kCreated};
+        std::vector<std::string> want;
         for (std::size_t tried = 0; tried <= holder; ++tried)
             want.push_back(Trying(candidates[tried]));
         want.push_back(Found(candidates[holder]));
@@ -109,9 +123,29 @@ TEST_F(CascadeSearch, NoCascadeAnywhereSearchesTwiceAndSaysSo)
         search.push_back(Trying(candidate));
     search.push_back(kNoFolder);
 
-    std::vector<std::string> want = {kCreated};
+    std::vector<std::string> want;
     want.insert(want.end(), search.begin(), search.end());  // the parameter's default
     want.insert(want.end(), search.begin(), search.end());  // GL initialisation
+    EXPECT_EQ(Instantiate(), want);
+}
+
+// A file that OpenCV can't read (its XML parser throws inside the DLL) is a
+// failed load, and the search ends there although a later folder holds a
+// good file.
+TEST_F(CascadeSearch, AnUnreadableFileEndsTheSearch)
+{
+    const std::vector<std::string> candidates = Candidates();
+    {
+        std::ofstream broken(candidates[1] + kCascadeName);
+        broken << "<?xml version=\"1.0\"?>\n<opencv_storage><cascade>";
+    }
+    ASSERT_TRUE(MakeFolders(candidates[3]));
+    ASSERT_TRUE(CopyInto(CascadeFile(), candidates[3]));
+
+    const std::vector<std::string> search = {Trying(candidates[0]), Trying(candidates[1]), Found(candidates[1]),
+                                             kFailed};
+    std::vector<std::string> want = search;                 // the parameter's default
+    want.insert(want.end(), search.begin(), search.end());  // GL initialisation tries again
     EXPECT_EQ(Instantiate(), want);
 }
 
@@ -125,7 +159,8 @@ TEST_F(CascadeSearch, CascadeFolderParameterTakesTheFolderOfAWindowsPath)
 
     host::LogCollector::Clear();
     EXPECT_EQ(instance.SetText(7, (faces + "any.xml").c_str()), host::FF_SUCCESS);
-    EXPECT_EQ(host::LogCollector::Lines(), (std::vector<std::string>{Trying(faces), Found(faces), kLoaded}));
+    EXPECT_EQ(SearchLines(host::LogCollector::Lines()),
+              (std::vector<std::string>{Trying(faces), Found(faces), kLoaded}));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // windows_frame_bench: the DLL's frame time under the Windows test host, at
 // 1920 x 1080 with the astronaut photograph fitted into the frame, as the
 // Linux frame_bench measures the Linux library: default parameters with the
-// cascade loaded, and the GL work alone (no cascade anywhere).
+// cascade loaded, the GL work alone (no cascade anywhere), and OpenCV's
+// detection alone on the plug-in's scan image (bench/DetectionFloor).
 //
 //   windows_frame_bench [--warmup N] [--frames N]
 //
@@ -15,6 +16,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "bench/DetectionFloor.h"
 #include "bench/FrameStats.h"
 #include "tests/windows/WindowsFolders.h"
 #include "tools/host/GLHelpers.h"
@@ -30,12 +32,9 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr std::uint32_t kCascadeFolder = 7;
 
-struct Counts {
-    int warmup = 10;
-    int timed = 60;
-};
+using bench::FrameCounts;
 
-bool ParseCounts(int argc, char** argv, Counts& counts)
+bool ParseCounts(int argc, char** argv, FrameCounts& counts)
 {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
@@ -55,7 +54,7 @@ bool ParseCounts(int argc, char** argv, Counts& counts)
 // with the expected line.
 std::vector<double> TimeFrames(const host::PluginLibrary& plugin, const host::Texture& input,
                                const host::Framebuffer& target, const std::string& cascadeFile,
-                               const char* searchOutcome, Counts counts)
+                               const char* searchOutcome, FrameCounts counts)
 {
     host::LogCollector::Clear();
     host::Instance instance(plugin, host::FFGLViewportStruct{0, 0, input.Width(), input.Height()});
@@ -76,9 +75,8 @@ std::vector<double> TimeFrames(const host::PluginLibrary& plugin, const host::Te
     return times;
 }
 
-void PrintRow(const char* label, const std::vector<double>& times)
+void PrintRow(const char* label, const bench::FrameStats& stats)
 {
-    const bench::FrameStats stats = bench::Summarise(times);
     std::printf("  %-30s %9.2f %10.2f %8.1f\n", label, stats.meanMs, stats.medianMs, stats.FramesPerSecond());
 }
 
@@ -86,7 +84,7 @@ void PrintRow(const char* label, const std::vector<double>& times)
 
 int main(int argc, char** argv)
 {
-    Counts counts;
+    FrameCounts counts;
     if (!ParseCounts(argc, argv, counts)) {
         std::fprintf(stderr, "usage: windows_frame_bench [--warmup N] [--frames N]\n");
         return 2;
@@ -102,7 +100,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "windows_frame_bench: %s\n", error.c_str());
         return 1;
     }
-    render::Picture frame = render::FitPicture(photograph, kWidth, kHeight);
+    const render::Picture frameUpright = render::FitPicture(photograph, kWidth, kHeight);
+    render::Picture frame = frameUpright;
     render::FlipRows(frame);
 
     host::PluginLibrary plugin;
@@ -137,8 +136,16 @@ int main(int argc, char** argv)
                              "cascade search ended otherwise than planned\n");
         return 1;
     }
-    PrintRow("plug-in, default parameters", whole);
-    PrintRow("plug-in, no cascade (GL only)", glOnly);
+    const bench::DetectionMeasurement detection =
+        bench::TimeDetection(frameUpright, cascadeFile, bench::DetectionParameters{}, counts);
+    if (!detection.error.empty()) {
+        std::fprintf(stderr, "windows_frame_bench: %s\n", detection.error.c_str());
+        return 1;
+    }
+    PrintRow("plug-in, default parameters", bench::Summarise(whole));
+    PrintRow("plug-in, no cascade (GL only)", bench::Summarise(glOnly));
+    PrintRow("detection alone (OpenCV)", detection.stats);
+    std::printf("  (scan %d x %d, faces found: %d)\n", detection.scanWidth, detection.scanHeight, detection.faces);
     if (!context.DebugErrors().empty()) {
         std::fprintf(stderr, "windows_frame_bench: GL error: %s\n", context.DebugErrors().front().c_str());
         return 1;

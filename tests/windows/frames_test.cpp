@@ -3,6 +3,7 @@
 // the debug context.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -29,6 +30,8 @@ TEST(Frames, AstronautFaceIsTheLinuxLibrarysWithinTwoScanPixels)
     const astronaut::Box& want = astronaut::kLinuxFaceBox;
     const int tolerance = astronaut::kToleranceOutputPixels;
     ASSERT_FALSE(box.Empty()) << "no face was inverted";
+    std::printf("inverted: x %d..%d, y %d..%d (the Linux library's: x %d..%d, y %d..%d)\n", box.left, box.right,
+                box.bottom, box.top, want.left, want.right, want.bottom, want.top);
     EXPECT_LE(std::abs(box.left - want.left), tolerance) << box.left;
     EXPECT_LE(std::abs(box.bottom - want.bottom), tolerance) << box.bottom;
     EXPECT_LE(std::abs(box.right - want.right), tolerance) << box.right;

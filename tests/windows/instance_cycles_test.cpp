@@ -1,8 +1,9 @@
-// A host's whole life with the DLL in one process: 100 instances created and
-// destroyed (some of them processing a frame, which starts OpenCV's OpenMP
-// threads), then FreeLibrary. The test program then has to end by itself
-// with exit code 0: no hang and no crash on the way out, whatever threads the
-// library started.
+// A host's whole life with the DLL in one process, in the two ways a host
+// ends it: 100 instances created and destroyed (some of them processing a
+// frame, which starts OpenCV's OpenMP threads), then FreeLibrary; or frames
+// and an exit with the library still loaded. ctest runs each test in a
+// process of its own, which then has to end by itself with exit code 0: no
+// hang and no crash on the way out, whatever threads the library started.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -90,6 +91,30 @@ TEST(InstanceCycles, HundredCyclesThenFreeLibrary)
     EXPECT_FALSE(ModuleIsLoaded("ZevFaceTracker.dll"));
     std::printf("threads: %d before loading, %d after the cycles, %d after FreeLibrary\n", threadsBefore,
                 threadsLoaded, ThreadsOfThisProcess());
+}
+
+// A host that quits never frees the library: the process ends with it
+// loaded and its threads parked.
+TEST(InstanceCycles, ExitWithTheLibraryLoaded)
+{
+    static host::PluginLibrary* const plugin = new host::PluginLibrary();
+    ASSERT_TRUE(plugin->Load(ZEV_PLUGIN_PATH)) << plugin->Error();
+    static host::HeadlessGLContext* const context = new host::HeadlessGLContext();
+    ASSERT_TRUE(context->Create(4, 1)) << context->Error();
+    const std::vector<std::uint8_t> pixels = Stripes();
+    const host::Texture input(kSize, kSize, pixels.data());
+    const host::Framebuffer target(kSize, kSize);
+    const host::FFGLTextureStruct record = input.Record();
+    const std::string cascade = std::string(ZEV_TEST_DATA_DIR) + "/haarcascade_frontalface_default.xml";
+
+    const host::FFInstanceID id = plugin->Instantiate(host::FFGLViewportStruct{0, 0, kSize, kSize});
+    ASSERT_NE(id, nullptr);
+    ASSERT_EQ(plugin->SetText(id, kCascadeFolder, cascade.c_str()), host::FF_SUCCESS);
+    for (int frame = 0; frame < 3; ++frame) {
+        target.Bind();
+        ASSERT_EQ(plugin->ProcessFrame(id, &record, target.Name()), host::FF_SUCCESS);
+    }
+    std::printf("threads at exit: %d\n", ThreadsOfThisProcess());
 }
 
 }  // namespace

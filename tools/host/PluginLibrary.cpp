@@ -82,6 +82,9 @@ bool PluginLibrary::Load(const std::string& path)
 
 void PluginLibrary::Unload()
 {
+    // A host lets the plug-in free its prototype before the library goes.
+    if (plugMain != nullptr)
+        plugMain(FF_DEINITIALISE, MixedFromUInt(0), nullptr);
     if (setLogCallback != nullptr)
         setLogCallback(nullptr);
     plugMain = nullptr;
