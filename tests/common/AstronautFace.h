@@ -86,8 +86,8 @@ struct FrameRun {
 
 // A new instance, the cascade taken from the folder of cascadeFile, and
 // `frames` frames of the photograph drawn into a framebuffer of its size.
-inline FrameRun RunNegativeFrames(const host::PluginLibrary& plugin, const Photo& photo, const std::string& cascadeFile,
-                                  int frames)
+inline FrameRun RunNegativeFrames(const host::PluginLibrary& plugin, const Photo& photo,
+                                  const std::string& cascadeFile, int frames)
 {
     FrameRun run;
     const host::Texture input(photo.width, photo.height, photo.rgba.data());
@@ -97,11 +97,14 @@ inline FrameRun RunNegativeFrames(const host::PluginLibrary& plugin, const Photo
         run.error = "the plug-in refused to instantiate";
         return run;
     }
-    const bool set = instance.SetText(ParameterNumber("Cascade Folder (any xml)"), cascadeFile.c_str()) == host::FF_SUCCESS &&
-                     instance.SetFloat(ParameterNumber("Default Asset"), 2.0f) == host::FF_SUCCESS &&  // None
-                     instance.SetFloat(ParameterNumber("Face Effect"), 5.0f) == host::FF_SUCCESS &&    // Negative
-                     instance.SetFloat(ParameterNumber("Effect Intensity"), 1.0f) == host::FF_SUCCESS &&
-                     instance.SetFloat(ParameterNumber("Sensitivity"), kOneFaceSensitivity) == host::FF_SUCCESS;
+    const auto setFloat = [&](const char* name, float value) {
+        return instance.SetFloat(ParameterNumber(name), value) == host::FF_SUCCESS;
+    };
+    const bool set =
+        instance.SetText(ParameterNumber("Cascade Folder (any xml)"), cascadeFile.c_str()) == host::FF_SUCCESS &&
+        setFloat("Default Asset", 2.0f) &&  // None
+        setFloat("Face Effect", 5.0f) &&    // Negative
+        setFloat("Effect Intensity", 1.0f) && setFloat("Sensitivity", kOneFaceSensitivity);
     if (!set) {
         run.error = "a parameter value was refused";
         return run;

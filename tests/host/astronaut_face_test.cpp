@@ -14,7 +14,8 @@ namespace {
 TEST(AstronautFace, LinuxLibraryInvertsExactlyThePinnedRectangle)
 {
     const astronaut::Photo photo = astronaut::LoadPhoto(std::string(ZEV_TEST_DATA_DIR) + "/astronaut.png");
-    ASSERT_EQ(photo.width, static_cast<std::uint32_t>(astronaut::kPhotoSize)) << "astronaut.png missing from " ZEV_TEST_DATA_DIR;
+    ASSERT_EQ(photo.width, static_cast<std::uint32_t>(astronaut::kPhotoSize))
+        << "astronaut.png missing from " ZEV_TEST_DATA_DIR;
     host::PluginLibrary plugin;
     ASSERT_TRUE(plugin.Load(ZEV_PLUGIN_PATH)) << plugin.Error();
     host::HeadlessGLContext context;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -62,8 +63,10 @@ protected:
         photograph = std::make_unique<host::Texture>(width, height, rows.data());
         target = std::make_unique<host::Framebuffer>(width, height);
 
-        folder = std::filesystem::path(testing::TempDir()) / "zev-user-overlay";
-        std::filesystem::create_directories(folder);
+        // ctest runs the cases of this file side by side: each needs a folder of its own.
+        std::string pattern = (std::filesystem::path(testing::TempDir()) / "zev-user-overlay-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
         userPicture = (folder / "user.png").string();
         const std::vector<std::uint8_t> solid(8 * 8 * 4, 255);
         std::vector<std::uint8_t> coloured = solid;

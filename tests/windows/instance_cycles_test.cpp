@@ -86,6 +86,7 @@ TEST(InstanceCycles, HundredCyclesThenFreeLibrary)
         EXPECT_TRUE(context.DebugErrors().empty()) << context.DebugErrors().front();
     }
     const int threadsLoaded = ThreadsOfThisProcess();
+    EXPECT_GT(threadsLoaded, threadsBefore) << "the frames ran OpenCV's parallel loops on worker threads";
 
     plugin.Unload();  // FreeLibrary: it has to come back
     EXPECT_FALSE(ModuleIsLoaded("ZevFaceTracker.dll"));
