@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "effect/BuiltinImages.h"
-#include "effect/PixelTransfer.h"
+#include "effect/TextureUpload.h"
 #include "effect/ZevFaceTracker.h"
 #include "ffgl/HostLog.h"
 
@@ -42,20 +42,10 @@ std::vector<unsigned char> RowsBottomFirst(const BuiltinPicture& picture)
 
 GLuint UploadBuiltinPicture(const BuiltinPicture& picture)
 {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    {
-        const std::vector<unsigned char> rows = RowsBottomFirst(picture);
-        const ScopedTightPixelTransfer tight(ScopedTightPixelTransfer::Direction::Unpack);
-        glTexImage2D(GL_TEXTURE_2D, 0, picture.internalFormat, kBuiltinImageSide, kBuiltinImageSide, 0,
-                     picture.pixelFormat, GL_UNSIGNED_BYTE, rows.data());
-        glBindTexture(GL_TEXTURE_2D, 0);
-    }
+    const std::vector<unsigned char> rows = RowsBottomFirst(picture);
+    const GLuint texture = CreatePictureTexture(
+        {picture.internalFormat, kBuiltinImageSide, kBuiltinImageSide, picture.pixelFormat, rows.data()},
+        AfterUpload::Unbind);
     HostLog(picture.createdLine);
     return texture;
 }

@@ -15,7 +15,7 @@
 #include <stb_image.h>
 
 #include "effect/OverlayFileRules.h"
-#include "effect/PixelTransfer.h"
+#include "effect/TextureUpload.h"
 #include "effect/ZevFaceTracker.h"
 #include "ffgl/HostLog.h"
 
@@ -62,19 +62,11 @@ std::int32_t MaxTextureSide()
     return side;
 }
 
-// A new RGBA8 texture holding pixels, left bound to GL_TEXTURE_2D.
+// A new RGBA8 texture holding pixels, left bound to GL_TEXTURE_2D: the GIF
+// frames go up one after another and the caller unbinds once at the end.
 GLuint CreateOverlayTexture(const stbi_uc* pixels, int width, int height)
 {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    const ScopedTightPixelTransfer tight(ScopedTightPixelTransfer::Direction::Unpack);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    return name;
+    return CreatePictureTexture({GL_RGBA8, width, height, GL_RGBA, pixels}, AfterUpload::LeaveBound);
 }
 
 // The whole file, bytes that can't be read left 0. False when the file can't

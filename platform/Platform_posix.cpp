@@ -1,12 +1,12 @@
 // POSIX side of the platform layer: dladdr for the module path, stat for the
 // probe, stderr for the debugger output.
 #include "platform/Platform.h"
+#include "platform/Platform_common.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include <GL/glew.h>
 
@@ -22,26 +22,13 @@ std::string ModuleDirectory()
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&ModuleDirectory), &info) == 0 || info.dli_fname == nullptr)
         return std::string();
-    const std::string path(info.dli_fname);
-    const auto last = path.find_last_of("\\/");
-    if (path.empty() || last == std::string::npos)
-        return std::string();
-    return path.substr(0, last + 1);
+    return FolderOfFile(info.dli_fname);
 }
 
 bool PathExists(const std::string& path)
 {
     struct stat status {};
     return stat(path.c_str(), &status) == 0;
-}
-
-bool GetEnvironment(const char* name, std::string& value)
-{
-    const char* found = std::getenv(name);
-    if (found == nullptr)
-        return false;
-    value = found;
-    return true;
 }
 
 void DebuggerOutput(const char* text)

@@ -1,9 +1,6 @@
 // Win32 side of the platform layer: the library finds its own file from an
 // address inside it, probes paths by their attributes and writes debug lines
 // to the debugger.
-#ifndef _CRT_SECURE_NO_WARNINGS
-#define _CRT_SECURE_NO_WARNINGS  // getenv is what the profile folder is read with
-#endif
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -13,9 +10,9 @@
 #include <windows.h>
 
 #include "platform/Platform.h"
+#include "platform/Platform_common.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include <GL/glew.h>
 
@@ -47,25 +44,12 @@ std::string ModuleDirectory()
     // Older Windows leaves a cut path without its zero byte: read at most
     // the 259 characters that a terminated path can hold.
     const char* const begin = path;
-    const std::string text(begin, std::find(begin, begin + kModulePathBufferSize - 1, '\0'));
-    const auto last = text.find_last_of("\\/");
-    if (text.empty() || last == std::string::npos)
-        return std::string();
-    return text.substr(0, last + 1);
+    return FolderOfFile(std::string(begin, std::find(begin, begin + kModulePathBufferSize - 1, '\0')));
 }
 
 bool PathExists(const std::string& path)
 {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-bool GetEnvironment(const char* name, std::string& value)
-{
-    const char* found = std::getenv(name);
-    if (found == nullptr)
-        return false;
-    value = found;
-    return true;
 }
 
 void DebuggerOutput(const char* text)

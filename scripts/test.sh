@@ -80,7 +80,7 @@ windows_compile_check() {
   ln -sfn /usr/include/GL "$include_dir/GL"
   ln -sfn /usr/include/opencv4/opencv2 "$include_dir/opencv2"
   local sources=()
-  mapfile -t sources < <(cd "$repo_root" && ls platform/Platform_win32.cpp ffgl/*.cpp gl/*.cpp effect/*.cpp 2>/dev/null)
+  mapfile -t sources < <(cd "$repo_root" && ls platform/Platform_common.cpp platform/Platform_win32.cpp ffgl/*.cpp gl/*.cpp effect/*.cpp 2>/dev/null)
   echo "checking ${#sources[@]} sources"
   (cd "$repo_root" && printf '%s\0' "${sources[@]}" |
     xargs -0 -n 1 -P "$jobs" x86_64-w64-mingw32-g++-posix -std=c++17 -fsyntax-only \

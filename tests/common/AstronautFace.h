@@ -4,9 +4,10 @@
 // it. Every suite that loads a build (Linux library, Windows DLL) holds it to
 // the one rectangle below, measured from the Linux library.
 //
-// Include in one source file per program: it compiles stb_image's decoder
-// into that file privately. RunNegativeFrames needs the caller's GL context
-// current; it leaves GL_FRAMEBUFFER bound to 0.
+// Include in one source file per program (LoadPhoto reads the photograph
+// through the decoder that tests/common/TestPictures.h compiles into that
+// file). RunNegativeFrames needs the caller's GL context current; it leaves
+// GL_FRAMEBUFFER bound to 0.
 #pragma once
 
 #include <algorithm>
@@ -15,12 +16,8 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb_image.h>
-
 #include "tests/common/ExpectedPlugin.h"
+#include "tests/common/TestPictures.h"
 #include "tools/host/GLHelpers.h"
 #include "tools/host/HostGL.h"
 #include "tools/host/PluginLibrary.h"
@@ -31,15 +28,7 @@ namespace astronaut {
 // 0.7 the cascade also takes part of the suit for a face) and the default
 // "Scan Resolution", which scans 192 x 192 pixels: output pixels with their
 // centres inside the face rectangle, edges included, y up.
-struct Box {
-    int left = 0;
-    int bottom = 0;
-    int right = -1;
-    int top = -1;
-
-    bool Empty() const { return right < left || top < bottom; }
-    bool Holds(int x, int y) const { return x >= left && x <= right && y >= bottom && y <= top; }
-};
+using Box = test_pictures::PixelBox;
 
 constexpr int kPhotoSize = 512;
 constexpr Box kLinuxFaceBox{173, 347, 276, 450};
@@ -48,26 +37,12 @@ constexpr int kToleranceOutputPixels = 2 * kPhotoSize / 192;
 constexpr float kOneFaceSensitivity = 0.5f;
 
 // RGBA8, bottom row first (OpenGL's order).
-struct Photo {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::vector<std::uint8_t> rgba;
-};
+using Photo = test_pictures::Picture;
 
+// Empty when the file can't be decoded.
 inline Photo LoadPhoto(const std::string& path)
 {
-    Photo photo;
-    int width = 0, height = 0, channels = 0;
-    stbi_set_flip_vertically_on_load(1);
-    stbi_uc* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
-    stbi_set_flip_vertically_on_load(0);
-    if (data == nullptr)
-        return photo;
-    photo.width = static_cast<std::uint32_t>(width);
-    photo.height = static_cast<std::uint32_t>(height);
-    photo.rgba.assign(data, data + std::size_t{photo.width} * photo.height * 4);
-    stbi_image_free(data);
-    return photo;
+    return test_pictures::LoadBottomRowFirst(path);
 }
 
 inline std::uint32_t ParameterNumber(const char* name)
@@ -90,7 +65,7 @@ inline FrameRun RunNegativeFrames(const host::PluginLibrary& plugin, const Photo
                                   const std::string& cascadeFile, int frames)
 {
     FrameRun run;
-    const host::Texture input(photo.width, photo.height, photo.rgba.data());
+    const host::Texture input(photo.width, photo.height, photo.pixels.data());
     const host::Framebuffer target(photo.width, photo.height);
     host::Instance instance(plugin, host::FFGLViewportStruct{0, 0, photo.width, photo.height});
     if (!instance.Valid()) {
@@ -137,7 +112,7 @@ inline Inversion FindInversion(const Photo& input, const std::vector<std::uint8_
     const auto channelDifference = [](int a, int b) { return std::abs(a - b); };
     std::vector<char> state(std::size_t{input.width} * input.height, 0);  // 1 inverted, 2 changed, 3 ambiguous
     for (std::size_t i = 0; i < state.size() && i * 4 + 3 < output.size(); ++i) {
-        const std::uint8_t* in = &input.rgba[i * 4];
+        const std::uint8_t* in = &input.pixels[i * 4];
         const std::uint8_t* out = &output[i * 4];
         int toInverse = 0, toSame = 0;
         for (int c = 0; c < 3; ++c) {

@@ -14,22 +14,13 @@
 #include <utility>
 #include <vector>
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-
+#include "tests/common/PhotographSuite.h"
 #include "tests/host/drawing_peek.h"
-#include "tools/host/GLHelpers.h"
-#include "tools/host/HeadlessGLContext.h"
-#include "tools/host/LogCollector.h"
-#include "tools/host/PluginLibrary.h"
 
 namespace {
 
 using namespace host;
+using namespace test_pictures;
 
 constexpr char kCascadePath[] = "/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml";
 
@@ -58,32 +49,6 @@ constexpr float kOneFaceSensitivity = 0.5f;
 
 using Settings = std::initializer_list<std::pair<std::uint32_t, float>>;
 
-// RGBA8 pixels, bottom row first (OpenGL's order).
-struct Picture {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::vector<std::uint8_t> pixels;
-
-    const std::uint8_t* At(std::uint32_t x, std::uint32_t y) const { return &pixels[(std::size_t{y} * width + x) * 4]; }
-};
-
-Picture LoadPhotograph()
-{
-    const std::string path = std::string(ZEV_TEST_DATA_DIR) + "/astronaut.png";
-    int width = 0, height = 0, channels = 0;
-    stbi_set_flip_vertically_on_load(1);
-    stbi_uc* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
-    stbi_set_flip_vertically_on_load(0);
-    Picture picture;
-    if (data == nullptr)
-        return picture;
-    picture.width = static_cast<std::uint32_t>(width);
-    picture.height = static_cast<std::uint32_t>(height);
-    picture.pixels.assign(data, data + std::size_t{picture.width} * picture.height * 4);
-    stbi_image_free(data);
-    return picture;
-}
-
 // The faces of the side-by-side frame are half as wide relative to it, so
 // it is scanned more finely.
 constexpr float kSideBySideScanResolution = 0.75f;
@@ -99,74 +64,6 @@ Picture SideBySide(const Picture& photo)
     return twice;
 }
 
-// Output pixels, edges included.
-struct PixelBox {
-    int left = 0;
-    int bottom = 0;
-    int right = -1;
-    int top = -1;
-
-    bool Empty() const { return right < left || top < bottom; }
-    int Width() const { return right - left + 1; }
-    int Height() const { return top - bottom + 1; }
-    bool Holds(int x, int y) const { return x >= left && x <= right && y >= bottom && y <= top; }
-    bool Contains(const PixelBox& other) const
-    {
-        return other.left >= left && other.right <= right && other.bottom >= bottom && other.top <= top;
-    }
-};
-
-// The pixels whose centres lie in [left, right] x [bottom, top] (image
-// units), widened by `slack` pixels on every side.
-PixelBox PixelsInside(float left, float right, float bottom, float top, const Picture& picture, int slack = 1)
-{
-    const auto first = [](float edge, std::uint32_t size) {
-        return static_cast<int>(std::ceil(edge * static_cast<float>(size) - 0.5f));
-    };
-    const auto last = [](float edge, std::uint32_t size) {
-        return static_cast<int>(std::floor(edge * static_cast<float>(size) - 0.5f));
-    };
-    return PixelBox{first(left, picture.width) - slack, first(bottom, picture.height) - slack,
-                    last(right, picture.width) + slack, last(top, picture.height) + slack};
-}
-
-int Difference(std::uint8_t a, std::uint8_t b)
-{
-    return std::abs(static_cast<int>(a) - static_cast<int>(b));
-}
-
-bool Changed(const Picture& before, const Picture& after, std::uint32_t x, std::uint32_t y)
-{
-    for (int c = 0; c < 4; ++c)
-        if (Difference(before.At(x, y)[c], after.At(x, y)[c]) > 1)
-            return true;
-    return false;
-}
-
-// The bounding box of the pixels that changed by more than 1 in a channel,
-// and how many changed.
-struct Changes {
-    PixelBox box;
-    int count = 0;
-};
-
-Changes ChangedPixels(const Picture& before, const Picture& after)
-{
-    Changes changes{PixelBox{static_cast<int>(before.width), static_cast<int>(before.height), -1, -1}, 0};
-    for (std::uint32_t y = 0; y < before.height; ++y) {
-        for (std::uint32_t x = 0; x < before.width; ++x) {
-            if (!Changed(before, after, x, y))
-                continue;
-            ++changes.count;
-            changes.box.left = std::min(changes.box.left, static_cast<int>(x));
-            changes.box.right = std::max(changes.box.right, static_cast<int>(x));
-            changes.box.bottom = std::min(changes.box.bottom, static_cast<int>(y));
-            changes.box.top = std::max(changes.box.top, static_cast<int>(y));
-        }
-    }
-    return changes;
-}
-
 // Pixels within `tolerance` channel steps of an RGB colour.
 int PixelsOfColour(const Picture& picture, int r, int g, int b, int tolerance = 3)
 {
@@ -180,54 +77,15 @@ int PixelsOfColour(const Picture& picture, int r, int g, int b, int tolerance = 
     return count;
 }
 
-GLint IntegerState(GLenum name)
-{
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
-}
-
-// One library, one context and the photograph for the whole suite; every
-// test makes its own instances and must raise no GL error.
-class DrawingTest : public ::testing::Test {
+// Every test here draws on the photograph.
+class DrawingTest : public PhotographSuite<DrawingTest> {
 protected:
-    static void SetUpTestSuite()
-    {
-        context = new HeadlessGLContext();
-        if (!context->Create())
-            return;
-        plugin = new PluginLibrary();
-        plugin->Load(ZEV_PLUGIN_PATH);
-        photograph = new Picture(LoadPhotograph());
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete photograph;
-        photograph = nullptr;
-        delete plugin;
-        plugin = nullptr;
-        delete context;
-        context = nullptr;
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(context->IsCreated()) << context->Error();
-        ASSERT_TRUE(context->MakeCurrent());
-        ASSERT_NE(plugin, nullptr);
-        ASSERT_TRUE(plugin->IsLoaded()) << plugin->Error();
+        PhotographSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_FALSE(photograph->pixels.empty()) << "astronaut.png missing from " ZEV_TEST_DATA_DIR;
-        plugin->InstallLogCollector();
-        LogCollector::Clear();
-        context->ClearDebugErrors();
-    }
-
-    void TearDown() override
-    {
-        if (context != nullptr && context->IsCreated()) {
-            EXPECT_TRUE(context->DebugErrors().empty()) << context->DebugErrors().front();
-        }
     }
 
     // An instance that finds faces and, unless told otherwise, puts nothing
@@ -243,30 +101,7 @@ protected:
             EXPECT_EQ(instance->SetFloat(index, value), FF_SUCCESS) << "parameter " << index;
         return instance;
     }
-
-    // `frames` frames of input, each drawn into a cleared host framebuffer
-    // of its size; the last one comes back.
-    static Picture Render(const Instance& instance, const Picture& input, int frames)
-    {
-        Texture texture(input.width, input.height, input.pixels.data(), false);
-        const FFGLTextureStruct record = texture.Record();
-        Framebuffer target(input.width, input.height);
-        target.Bind();
-        for (int frame = 0; frame < frames; ++frame) {
-            target.Clear(0.0f, 0.0f, 0.0f, 0.0f);
-            EXPECT_EQ(instance.ProcessFrame(&record, target.Name()), FF_SUCCESS);
-        }
-        return Picture{input.width, input.height, target.ReadPixels()};
-    }
-
-    static HeadlessGLContext* context;
-    static PluginLibrary* plugin;
-    static Picture* photograph;
 };
-
-HeadlessGLContext* DrawingTest::context = nullptr;
-PluginLibrary* DrawingTest::plugin = nullptr;
-Picture* DrawingTest::photograph = nullptr;
 
 // The overlay quad's pixels for a face at "Overlay Scale" `scale`, without
 // jitter ("Show Network" off).
@@ -277,7 +112,7 @@ PixelBox OverlayQuadPixels(const drawing_peek::FaceBox& face, float scale, const
     const float k = scale * 2.8f + 0.2f;
     const float hw = face.width * k * 0.5f;
     const float hh = face.height * k * 0.5f;
-    return PixelsInside(cx - hw, hw + cx, cy - hh, hh + cy, picture);
+    return PixelsInside(cx - hw, hw + cx, cy - hh, hh + cy, picture, 1);
 }
 
 // ---- face overlays ------------------------------------------------------------

@@ -16,24 +16,15 @@
 #include <utility>
 #include <vector>
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
-
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-
-#include "tools/host/GLHelpers.h"
-#include "tools/host/HeadlessGLContext.h"
-#include "tools/host/LogCollector.h"
-#include "tools/host/PluginLibrary.h"
+#include "tests/common/PhotographSuite.h"
 
 namespace {
 
 using namespace host;
+using namespace test_pictures;
 
 constexpr char kCascadePath[] = "/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml";
 constexpr char kIncompleteLine[] = "ZevFaceTracker: readback FBO incomplete";
@@ -59,15 +50,6 @@ constexpr float kAssetNone = 2.0f;
 constexpr float kPixelate = 1.0f;
 constexpr float kNegative = 5.0f;
 
-// RGBA8 pixels, bottom row first (OpenGL's order).
-struct Picture {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::vector<std::uint8_t> pixels;
-
-    const std::uint8_t* At(std::uint32_t x, std::uint32_t y) const { return &pixels[(std::size_t{y} * width + x) * 4]; }
-};
-
 Picture Uniform(std::uint32_t width, std::uint32_t height, std::initializer_list<std::uint8_t> rgba)
 {
     Picture picture{width, height, {}};
@@ -75,34 +57,6 @@ Picture Uniform(std::uint32_t width, std::uint32_t height, std::initializer_list
         picture.pixels.insert(picture.pixels.end(), rgba.begin(), rgba.end());
     return picture;
 }
-
-Picture LoadPhotograph()
-{
-    const std::string path = std::string(ZEV_TEST_DATA_DIR) + "/astronaut.png";
-    int width = 0, height = 0, channels = 0;
-    stbi_set_flip_vertically_on_load(1);
-    stbi_uc* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
-    stbi_set_flip_vertically_on_load(0);
-    Picture picture;
-    if (data == nullptr)
-        return picture;
-    picture.width = static_cast<std::uint32_t>(width);
-    picture.height = static_cast<std::uint32_t>(height);
-    picture.pixels.assign(data, data + std::size_t{picture.width} * picture.height * 4);
-    stbi_image_free(data);
-    return picture;
-}
-
-// A rectangle of output pixels, edges included.
-struct PixelBox {
-    int left = 0;
-    int bottom = 0;
-    int right = -1;
-    int top = -1;
-
-    bool Empty() const { return right < left || top < bottom; }
-    bool Holds(int x, int y) const { return x >= left && x <= right && y >= bottom && y <= top; }
-};
 
 // A face rectangle as the plug-in computes it from a detector rectangle:
 // fractions of the scan image, y up.
@@ -126,16 +80,9 @@ FaceRect FaceRectOf(const cv::Rect& found, int scanWidth, int scanHeight)
 }
 
 // The output pixels whose centres lie inside rect (edges included).
-PixelBox PixelsInside(const FaceRect& rect, std::uint32_t width, std::uint32_t height)
+PixelBox PixelsInside(const FaceRect& rect, const Picture& picture)
 {
-    auto first = [](float edge, std::uint32_t size) {
-        return static_cast<int>(std::ceil(edge * static_cast<float>(size) - 0.5f));
-    };
-    auto last = [](float edge, std::uint32_t size) {
-        return static_cast<int>(std::floor(edge * static_cast<float>(size) - 0.5f));
-    };
-    return PixelBox{first(rect.x, width), first(rect.y, height), last(rect.x + rect.width, width),
-                    last(rect.y + rect.height, height)};
+    return test_pictures::PixelsInside(rect.x, rect.x + rect.width, rect.y, rect.y + rect.height, picture, 0);
 }
 
 // At the default "Sensitivity" of 0.7 the cascade also takes part of the
@@ -190,82 +137,10 @@ Reference DetectLikeThePlugin(const Picture& picture)
     return reference;
 }
 
-int Difference(std::uint8_t a, std::uint8_t b)
-{
-    return std::abs(static_cast<int>(a) - static_cast<int>(b));
-}
-
-// The pixels whose colour or alpha changed by more than 1.
-PixelBox ChangedPixels(const Picture& before, const Picture& after)
-{
-    PixelBox box{static_cast<int>(before.width), static_cast<int>(before.height), -1, -1};
-    for (std::uint32_t y = 0; y < before.height; ++y)
-        for (std::uint32_t x = 0; x < before.width; ++x)
-            for (int c = 0; c < 4; ++c)
-                if (Difference(before.At(x, y)[c], after.At(x, y)[c]) > 1) {
-                    box.left = std::min(box.left, static_cast<int>(x));
-                    box.right = std::max(box.right, static_cast<int>(x));
-                    box.bottom = std::min(box.bottom, static_cast<int>(y));
-                    box.top = std::max(box.top, static_cast<int>(y));
-                }
-    return box;
-}
-
-GLint IntegerState(GLenum name)
-{
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
-}
-
-// One library, one context and the photograph for the whole suite; every
-// test makes its own instances and must raise no GL error.
-class FrameRoadTest : public ::testing::Test {
+// The photograph only for the tests that ask for it; the others make their
+// own small pictures.
+class FrameRoadTest : public PhotographSuite<FrameRoadTest> {
 protected:
-    static void SetUpTestSuite()
-    {
-        context = new HeadlessGLContext();
-        if (!context->Create())
-            return;
-        plugin = new PluginLibrary();
-        plugin->Load(ZEV_PLUGIN_PATH);
-        photograph = new Picture(LoadPhotograph());
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete photograph;
-        photograph = nullptr;
-        delete plugin;
-        plugin = nullptr;
-        delete context;
-        context = nullptr;
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(context->IsCreated()) << context->Error();
-        ASSERT_TRUE(context->MakeCurrent());
-        ASSERT_NE(plugin, nullptr);
-        ASSERT_TRUE(plugin->IsLoaded()) << plugin->Error();
-        plugin->InstallLogCollector();
-        LogCollector::Clear();
-        context->ClearDebugErrors();
-    }
-
-    void TearDown() override
-    {
-        if (context != nullptr && context->IsCreated()) {
-            EXPECT_TRUE(context->DebugErrors().empty()) << context->DebugErrors().front();
-        }
-    }
-
-    static const Picture& Photograph()
-    {
-        EXPECT_FALSE(photograph->pixels.empty()) << "astronaut.png missing from " ZEV_TEST_DATA_DIR;
-        return *photograph;
-    }
-
     // An instance that finds the one face of the photograph and puts nothing
     // of its own on faces, so only the effect pass changes the picture.
     static std::unique_ptr<Instance> NewInstance(bool withCascade = true)
@@ -285,29 +160,7 @@ protected:
         for (const auto& [index, value] : values)
             EXPECT_EQ(instance.SetFloat(index, value), FF_SUCCESS) << "parameter " << index;
     }
-
-    // One frame of input drawn into a fresh host framebuffer of its size.
-    static Picture Render(const Instance& instance, const Picture& input, int frames = 1)
-    {
-        Texture texture(input.width, input.height, input.pixels.data(), false);
-        const FFGLTextureStruct record = texture.Record();
-        Framebuffer target(input.width, input.height);
-        target.Bind();
-        for (int frame = 0; frame < frames; ++frame) {
-            target.Clear(0.0f, 0.0f, 0.0f, 0.0f);
-            EXPECT_EQ(instance.ProcessFrame(&record, target.Name()), FF_SUCCESS);
-        }
-        return Picture{input.width, input.height, target.ReadPixels()};
-    }
-
-    static HeadlessGLContext* context;
-    static PluginLibrary* plugin;
-    static Picture* photograph;
 };
-
-HeadlessGLContext* FrameRoadTest::context = nullptr;
-PluginLibrary* FrameRoadTest::plugin = nullptr;
-Picture* FrameRoadTest::photograph = nullptr;
 
 // ---- the face in the photograph --------------------------------------------
 
@@ -321,11 +174,10 @@ TEST_F(FrameRoadTest, FindsTheFaceWhereOpenCVFindsIt)
     Set(*instance, {{kFaceEffect, kNegative}, {kEffectIntensity, 1.0f}});
     const Picture output = Render(*instance, photo);
 
-    const PixelBox found = ChangedPixels(photo, output);
+    const PixelBox found = ChangedPixels(photo, output).box;
     ASSERT_FALSE(found.Empty());
     const PixelBox expected =
-        PixelsInside(FaceRectOf(reference.faces[0], reference.scanWidth, reference.scanHeight), photo.width,
-                     photo.height);
+        PixelsInside(FaceRectOf(reference.faces[0], reference.scanWidth, reference.scanHeight), photo);
     // One scan pixel is 512 / 192 output pixels; the plug-in must agree to
     // within one output pixel.
     EXPECT_NEAR(found.left, expected.left, 1);
@@ -344,7 +196,7 @@ TEST_F(FrameRoadTest, NegativeInvertsInsideTheFaceAndNothingElse)
     Set(*instance, {{kFaceEffect, kNegative}, {kEffectIntensity, 1.0f}});
     const Picture output = Render(*instance, photo);
 
-    const PixelBox face = ChangedPixels(photo, output);
+    const PixelBox face = ChangedPixels(photo, output).box;
     ASSERT_FALSE(face.Empty());
     int wrongInside = 0;
     int wrongOutside = 0;
@@ -382,7 +234,7 @@ TEST_F(FrameRoadTest, PixelateAtHalfIntensityMakes24CellsOfOneColourAcrossTheFac
     const float cellSize = face.width / 24.0f;  // the same size up, in texture units
     std::map<std::pair<int, int>, std::pair<std::vector<int>, std::vector<int>>> cells;  // lowest, highest
     std::set<int> columns;
-    const PixelBox box = PixelsInside(face, photo.width, photo.height);
+    const PixelBox box = PixelsInside(face, photo);
     for (int y = box.bottom; y <= box.top; ++y) {
         for (int x = box.left; x <= box.right; ++x) {
             const float cellX = ((static_cast<float>(x) + 0.5f) / 512.0f - face.x) / cellSize;
