@@ -4,20 +4,22 @@
 #   2. the test suite
 #   3. a second build with AddressSanitizer and UndefinedBehaviorSanitizer
 #   4. the test suite under both sanitizers, leak checking on
-#   5. a Windows compile check of the library's sources (mingw-w64, syntax only)
+#   5. the Windows DLL, cross-built with mingw-w64, and its checks under Wine
+#      (scripts/windows/setup.sh, then scripts/windows/test.sh)
 #   6. validation of every shader source with glslangValidator
 # Later steps run even when an earlier one fails, unless they need its build.
 # Exits non-zero when any step fails.
 #
 #   bash scripts/test.sh
 #
-# Build folders: $ZEV_BUILD_DIR (default build-ci/) and $ZEV_ASAN_BUILD_DIR
-# (default build-asan/).
+# Build folders: $ZEV_BUILD_DIR (default build-ci/), $ZEV_ASAN_BUILD_DIR
+# (default build-asan/) and $ZEV_WINDOWS_BUILD_DIR (default build-win/).
 set -uo pipefail
 
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${ZEV_BUILD_DIR:-$repo_root/build-ci}"
 asan_build_dir="${ZEV_ASAN_BUILD_DIR:-$repo_root/build-asan}"
+windows_build_dir="${ZEV_WINDOWS_BUILD_DIR:-$repo_root/build-win}"
 jobs="$(nproc)"
 # A hung test is a failure, not a stalled run.
 test_timeout_seconds=300
@@ -72,20 +74,11 @@ sanitizer_environment=(
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
 )
 
-# The cross compiler searches only its own headers: it gets a folder of links
-# to the few Linux header folders the sources need, never /usr/include whole.
-windows_compile_check() {
-  local include_dir="$build_dir/mingw-include"
-  mkdir -p "$include_dir"
-  ln -sfn /usr/include/GL "$include_dir/GL"
-  ln -sfn /usr/include/opencv4/opencv2 "$include_dir/opencv2"
-  local sources=()
-  mapfile -t sources < <(cd "$repo_root" && ls platform/Platform_common.cpp platform/Platform_win32.cpp ffgl/*.cpp gl/*.cpp effect/*.cpp 2>/dev/null)
-  echo "checking ${#sources[@]} sources"
-  (cd "$repo_root" && printf '%s\0' "${sources[@]}" |
-    xargs -0 -n 1 -P "$jobs" x86_64-w64-mingw32-g++-posix -std=c++17 -fsyntax-only \
-      -Wall -Wextra -Wpedantic -Werror -I"$repo_root" \
-      -isystem "$include_dir" -isystem /usr/include/stb)
+# The Windows tools (cross compiler, Wine, Xvfb) and the deb-src entry, then
+# the DLL's build (dependencies cached outside the tree) and its checks.
+windows_checks() {
+  bash "$repo_root/scripts/windows/setup.sh" &&
+    bash "$repo_root/scripts/windows/test.sh" "$windows_build_dir"
 }
 
 validate_shaders() {
@@ -130,7 +123,7 @@ else
   skip_section "Tests under AddressSanitizer and UndefinedBehaviorSanitizer" "the build failed"
 fi
 
-run_section "Windows compile check (mingw-w64, syntax only)" windows_compile_check
+run_section "Windows DLL (mingw-w64, checks under Wine)" windows_checks
 
 if have_shaders; then
   run_section "Shader validation (glslangValidator)" validate_shaders
