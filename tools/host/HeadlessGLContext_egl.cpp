@@ -1,13 +1,13 @@
 // EGL side of the headless context: Mesa's surfaceless platform, a core debug
-// context made current with no surface, and a KHR_debug callback that keeps
-// the messages. GL entry points come from the system's libOpenGL.
+// context made current with no surface, and its KHR_debug messages kept
+// (GLDebugCapture). GL entry points come from the system's libOpenGL.
 #include "tools/host/HeadlessGLContext.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
+#include "tools/host/GLDebugCapture.h"
+#include "tools/host/HostGL.h"
 
 #include <sstream>
 
@@ -16,8 +16,7 @@ namespace host {
 struct HeadlessGLContext::Native {
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
-    std::vector<std::string> errors;
-    std::vector<std::string> messages;
+    GLDebugCapture debug;
 };
 
 namespace {
@@ -74,20 +73,6 @@ EGLConfig ChooseConfig(EGLDisplay display)
     return config;
 }
 
-void APIENTRY CollectDebugMessage(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei /*length*/,
-                                  const GLchar* message, const void* user)
-{
-    auto* native = static_cast<HeadlessGLContext::Native*>(const_cast<void*>(user));
-    std::ostringstream text;
-    text << "source 0x" << std::hex << source << " type 0x" << type << " id 0x" << id << " severity 0x"
-         << severity << ": " << (message != nullptr ? message : "");
-    native->messages.push_back(text.str());
-    // A shader that fails to compile is reported through its status and log,
-    // not as an error of the call; the driver's echo of it is only a message.
-    if (type == GL_DEBUG_TYPE_ERROR && source != GL_DEBUG_SOURCE_SHADER_COMPILER)
-        native->errors.push_back(text.str());
-}
-
 }  // namespace
 
 HeadlessGLContext::HeadlessGLContext() : native(std::make_unique<Native>()) {}
@@ -124,10 +109,7 @@ bool HeadlessGLContext::Create(int major, int minor)
         Destroy();
         return false;
     }
-    glEnable(GL_DEBUG_OUTPUT);
-    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
-    glDebugMessageCallback(&CollectDebugMessage, native.get());
-    glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_TRUE);
+    native->debug.Attach();
     error.clear();
     return true;
 }
@@ -136,7 +118,7 @@ void HeadlessGLContext::Destroy()
 {
     if (native->context != EGL_NO_CONTEXT) {
         if (eglGetCurrentContext() == native->context) {
-            glDebugMessageCallback(nullptr, nullptr);
+            GLDebugCapture::Detach();
             eglMakeCurrent(native->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         }
         eglDestroyContext(native->display, native->context);
@@ -185,18 +167,17 @@ std::string HeadlessGLContext::Version() const
 
 const std::vector<std::string>& HeadlessGLContext::DebugErrors() const
 {
-    return native->errors;
+    return native->debug.Errors();
 }
 
 void HeadlessGLContext::ClearDebugErrors()
 {
-    native->errors.clear();
-    native->messages.clear();
+    native->debug.Clear();
 }
 
 const std::vector<std::string>& HeadlessGLContext::DebugMessages() const
 {
-    return native->messages;
+    return native->debug.Messages();
 }
 
 }  // namespace host
