@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "effect/Numeric.h"
 
@@ -52,13 +53,18 @@ bool DownscaleNearest(const std::uint8_t* source, std::int32_t width, std::int32
 {
     if (width < 1 || height < 1)
         return false;
+    // Every row picks the same columns: work them out once per frame.
+    std::vector<std::int32_t> sourceColumns(static_cast<std::size_t>(std::max(scanWidth, 0)));
+    for (std::int32_t column = 0; column < scanWidth; ++column)
+        sourceColumns[static_cast<std::size_t>(column)] = NearestSourceIndex(column, scanWidth, width);
+
     for (std::int32_t row = 0; row < scanHeight; ++row) {
-        const std::int32_t sourceRow = NearestSourceIndex(row, scanHeight, height);
-        for (std::int32_t column = 0; column < scanWidth; ++column) {
-            const std::int32_t sourceColumn = NearestSourceIndex(column, scanWidth, width);
-            std::memcpy(scan + PixelOffset(column, row, scanWidth),
-                        source + PixelOffset(sourceColumn, sourceRow, width), kBytesPerPixel);
-        }
+        const std::uint8_t* sourceRow = source + PixelOffset(0, NearestSourceIndex(row, scanHeight, height), width);
+        std::uint8_t* scanRow = scan + PixelOffset(0, row, scanWidth);
+        for (std::int32_t column = 0; column < scanWidth; ++column)
+            std::memcpy(scanRow + PixelOffset(column, 0, 0),
+                        sourceRow + PixelOffset(sourceColumns[static_cast<std::size_t>(column)], 0, 0),
+                        kBytesPerPixel);
     }
     return true;
 }
