@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "tests/common/ExpectedPlugin.h"
 #include "tests/common/TestPictures.h"
 #include "tools/host/GLHelpers.h"
@@ -143,6 +145,21 @@ inline Inversion FindInversion(const Photo& input, const std::vector<std::uint8_
             ++found.changedOutside;
     }
     return found;
+}
+
+// The inverted rectangle lies within tolerance output pixels of the pinned
+// face on every side, is inverted whole, and nothing around it changed.
+inline void ExpectThePinnedFace(const Inversion& inversion, int tolerance)
+{
+    const Box& box = inversion.box;
+    const Box& want = kLinuxFaceBox;
+    ASSERT_FALSE(box.Empty()) << "no face was inverted";
+    EXPECT_LE(std::abs(box.left - want.left), tolerance) << box.left;
+    EXPECT_LE(std::abs(box.bottom - want.bottom), tolerance) << box.bottom;
+    EXPECT_LE(std::abs(box.right - want.right), tolerance) << box.right;
+    EXPECT_LE(std::abs(box.top - want.top), tolerance) << box.top;
+    EXPECT_EQ(inversion.notInvertedInside, 0u) << "one face inverts one whole rectangle";
+    EXPECT_EQ(inversion.changedOutside, 0u);
 }
 
 }  // namespace astronaut

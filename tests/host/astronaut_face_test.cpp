@@ -25,14 +25,7 @@ TEST(AstronautFace, LinuxLibraryInvertsExactlyThePinnedRectangle)
         plugin, photo, std::string(ZEV_TEST_DATA_DIR) + "/haarcascade_frontalface_default.xml", 3);
     ASSERT_EQ(run.error, "");
     const astronaut::Inversion inversion = astronaut::FindInversion(photo, run.output);
-    const astronaut::Box& box = inversion.box;
-    const astronaut::Box& want = astronaut::kLinuxFaceBox;
-    EXPECT_EQ(box.left, want.left);
-    EXPECT_EQ(box.bottom, want.bottom);
-    EXPECT_EQ(box.right, want.right);
-    EXPECT_EQ(box.top, want.top);
-    EXPECT_EQ(inversion.notInvertedInside, 0u) << "one face inverts one whole rectangle";
-    EXPECT_EQ(inversion.changedOutside, 0u);
+    astronaut::ExpectThePinnedFace(inversion, 0);  // exactly: this is the build it was measured on
     EXPECT_TRUE(context.DebugErrors().empty()) << context.DebugErrors().front();
 }
 

@@ -29,16 +29,10 @@ TEST(Frames, AstronautFaceIsTheLinuxLibrarysWithinTwoScanPixels)
     const astronaut::Inversion inversion = astronaut::FindInversion(photo, run.output);
     const astronaut::Box& box = inversion.box;
     const astronaut::Box& want = astronaut::kLinuxFaceBox;
-    const int tolerance = astronaut::kToleranceOutputPixels;
     ASSERT_FALSE(box.Empty()) << "no face was inverted";
     std::printf("inverted: x %d..%d, y %d..%d (the Linux library's: x %d..%d, y %d..%d)\n", box.left, box.right,
                 box.bottom, box.top, want.left, want.right, want.bottom, want.top);
-    EXPECT_LE(std::abs(box.left - want.left), tolerance) << box.left;
-    EXPECT_LE(std::abs(box.bottom - want.bottom), tolerance) << box.bottom;
-    EXPECT_LE(std::abs(box.right - want.right), tolerance) << box.right;
-    EXPECT_LE(std::abs(box.top - want.top), tolerance) << box.top;
-    EXPECT_EQ(inversion.notInvertedInside, 0u) << "one face inverts one whole rectangle";
-    EXPECT_EQ(inversion.changedOutside, 0u);
+    astronaut::ExpectThePinnedFace(inversion, astronaut::kToleranceOutputPixels);
     EXPECT_TRUE(context.DebugErrors().empty()) << context.DebugErrors().front();
 }
 
