@@ -17,15 +17,16 @@ OverlayFileKind OverlayFileKindOf(const char* path)
     return std::strcmp(extension, ".gif") == 0 ? OverlayFileKind::AnimatedGif : OverlayFileKind::StillPicture;
 }
 
-bool PictureFitsTexture(std::int32_t width, std::int32_t height, std::int32_t maxTextureSide)
+bool PictureWithinLimits(std::int32_t width, std::int32_t height, std::int32_t maxTextureSide)
 {
     const std::int32_t limit = std::min(maxTextureSide, kMaxOverlaySide);
-    return width >= 1 && height >= 1 && width <= limit && height <= limit;
+    return width >= 1 && height >= 1 && width <= limit && height <= limit &&
+           std::int64_t{width} * height <= kMaxOverlayPixels;
 }
 
 bool GifFitsBudget(const GifSurvey& survey, std::int32_t maxTextureSide)
 {
-    if (!PictureFitsTexture(survey.width, survey.height, maxTextureSide) || survey.frameCount < 0)
+    if (!PictureWithinLimits(survey.width, survey.height, maxTextureSide) || survey.frameCount < 1)
         return false;
     const std::uint64_t frameBytes =
         static_cast<std::uint64_t>(survey.width) * static_cast<std::uint64_t>(survey.height) * 4u;

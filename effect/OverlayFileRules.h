@@ -24,15 +24,22 @@ OverlayFileKind OverlayFileKindOf(const char* path);
 // The decoder refuses pictures with a longer side than this (the same figure
 // is its compile-time limit), whatever OpenGL would take.
 constexpr std::int32_t kMaxOverlaySide = 16384;
-// Decoded RGBA bytes a GIF may come to, all frames together. Past it a long
-// animation would hold the frame for seconds and fill memory twice over (the
-// decoded frames, then their textures); the decoder's own size arithmetic is
-// 32-bit and goes wrong beyond 2 GiB.
-constexpr std::uint64_t kMaxGifDecodedBytes = std::uint64_t{1} << 30;
+// Pixels one picture (a still, or the screen of a GIF) may have: 4096 x 4096,
+// 64 MiB as RGBA. A 4K frame (3840 x 2160) fits twice over; an overlay is
+// drawn on a face a few hundred pixels wide, and a file that claims more
+// would hold the frame for seconds while it decodes.
+constexpr std::int64_t kMaxOverlayPixels = std::int64_t{4096} * 4096;
+// Decoded RGBA bytes a GIF may come to, all frames together: 512 MiB, a
+// 1024 x 1024 animation of 128 frames. The decoder holds about twice that
+// while its output grows, and the textures take as much again.
+constexpr std::uint64_t kMaxGifDecodedBytes = std::uint64_t{512} << 20;
+// The largest overlay file that is read at all.
+constexpr std::int64_t kMaxOverlayFileBytes = std::int64_t{256} << 20;
 
-// True when a width x height picture can become a texture: both sides at
-// least 1 and at most the smaller of maxTextureSide and kMaxOverlaySide.
-bool PictureFitsTexture(std::int32_t width, std::int32_t height, std::int32_t maxTextureSide);
+// True when a width x height picture may be decoded and become a texture:
+// both sides at least 1 and at most the smaller of maxTextureSide and
+// kMaxOverlaySide, and at most kMaxOverlayPixels in all.
+bool PictureWithinLimits(std::int32_t width, std::int32_t height, std::int32_t maxTextureSide);
 
 // What a GIF's block structure says, read as the decoder reads it.
 struct GifSurvey {
@@ -49,7 +56,9 @@ struct GifSurvey {
 // itself whenever it has no earlier frame to restore.
 GifSurvey SurveyGif(std::vector<std::uint8_t>& bytes);
 
-// True when the surveyed animation may be decoded: every frame fits a
-// texture (as PictureFitsTexture) and all frames together stay within
-// kMaxGifDecodedBytes.
+// True when the surveyed animation may be decoded: it has at least one
+// frame, its screen is within the picture limits (as PictureWithinLimits) and
+// all frames together stay within kMaxGifDecodedBytes. The decoder fills its
+// working screens before it finds out that there is no frame, so an empty
+// animation is refused here.
 bool GifFitsBudget(const GifSurvey& survey, std::int32_t maxTextureSide);

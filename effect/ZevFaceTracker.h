@@ -21,6 +21,7 @@
 
 #include <opencv2/objdetect.hpp>
 
+#include "effect/FailedOverlayLoad.h"
 #include "effect/OverlayState.h"
 #include "effect/Particle.h"
 #include "effect/TrackedFace.h"
@@ -84,6 +85,13 @@ public:
     void DrawParticleStep();
 
 private:
+    // The two kinds of load behind the public ones: each answers null on
+    // success and its failure line otherwise, which the caller logs and
+    // remembers with the file's stamp.
+    void LoadRememberingFailure(const char* path, const char* (ZevFaceTracker::*load)(const char*));
+    const char* LoadStillPicture(const char* path);
+    const char* LoadGifFrames(const char* path);
+
     // Steps of the frame road; each leaves the GL state the road expects.
     bool ReadBackInput(const FFGLTextureStruct& input);
     void DrawEffectPass(const FFGLTextureStruct& input);
@@ -115,6 +123,7 @@ public:
     std::string cascadeFolder;  // text of "Cascade Folder (any xml)"
 
     OverlayState overlay;  // its path is the text of "Overlay Image"
+    FailedOverlayLoad failedOverlayLoad;
     GLuint logoTexture = 0;
     GLuint gasMaskTexture = 0;
 

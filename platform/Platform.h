@@ -17,6 +17,20 @@ std::string ModuleDirectory();
 // True when something exists at path (a folder counts).
 bool PathExists(const std::string& path);
 
+// What tells one state of a file from another without reading it: whether
+// it exists, its length and its last write time. Two equal stamps mean the
+// file has most likely not changed in between.
+struct FileStamp {
+    bool exists = false;
+    long long size = 0;
+    long long modifiedTicks = 0;  // the system's own unit, compared only
+    bool operator==(const FileStamp& other) const
+    {
+        return exists == other.exists && size == other.size && modifiedTicks == other.modifiedTicks;
+    }
+};
+FileStamp StampOfFile(const std::string& path);
+
 // Value of an environment variable; false when it is not set.
 bool GetEnvironment(const char* name, std::string& value);
 

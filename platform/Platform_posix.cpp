@@ -31,6 +31,18 @@ bool PathExists(const std::string& path)
     return stat(path.c_str(), &status) == 0;
 }
 
+FileStamp StampOfFile(const std::string& path)
+{
+    struct stat status {};
+    FileStamp stamp;
+    if (stat(path.c_str(), &status) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.size = static_cast<long long>(status.st_size);
+    stamp.modifiedTicks = static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
+    return stamp;
+}
+
 void DebuggerOutput(const char* text)
 {
     std::fputs(text, stderr);

@@ -45,7 +45,7 @@ TEST(OverlayFileKind, OnlyTheGifExtensionInAnyCaseTakesTheAnimatedPath)
         EXPECT_EQ(OverlayFileKindOf(c.path), c.kind) << '"' << c.path << '"';
 }
 
-TEST(OverlaySizeLimits, APictureFitsWhenBothSidesAreWithinTheSmallerLimit)
+TEST(OverlaySizeLimits, APictureFitsWhenBothSidesAreWithinTheSmallerLimitAndItsPixelsWithinTheCap)
 {
     struct Case {
         std::int32_t width, height, maxTextureSide;
@@ -53,12 +53,16 @@ TEST(OverlaySizeLimits, APictureFitsWhenBothSidesAreWithinTheSmallerLimit)
     };
     const Case cases[] = {
         {1, 1, 16384, true},
-        {16384, 16384, 16384, true},
-        {16384, 16384, 32768, true},
+        {16384, 1024, 16384, true},
+        {1024, 16384, 32768, true},
+        {4096, 4096, 16384, true},  // the pixel cap, exactly
+        {3840, 2160, 16384, true},  // a 4K frame
+        {4097, 4096, 16384, false},
+        {16384, 16384, 16384, false},
         {16385, 1, 32768, false},  // the decoder's own limit
         {1, 16385, 32768, false},
-        {8192, 8192, 8192, true},
-        {8193, 16, 8192, false},  // OpenGL's limit
+        {2048, 2048, 2048, true},
+        {2049, 16, 2048, false},  // OpenGL's limit
         {16, 8193, 8192, false},
         {0, 16, 16384, false},
         {16, 0, 16384, false},
@@ -66,23 +70,26 @@ TEST(OverlaySizeLimits, APictureFitsWhenBothSidesAreWithinTheSmallerLimit)
         {16, 16, 0, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PictureFitsTexture(c.width, c.height, c.maxTextureSide), c.fits)
+        EXPECT_EQ(PictureWithinLimits(c.width, c.height, c.maxTextureSide), c.fits)
             << c.width << "x" << c.height << " within " << c.maxTextureSide;
 }
 
-TEST(OverlaySizeLimits, AnAnimationMayDecodeToOneGibibyteInAll)
+TEST(OverlaySizeLimits, AnAnimationMayDecodeToHalfAGibibyteInAll)
 {
     struct Case {
         std::int32_t width, height, frames;
         bool fits;
     };
     const Case cases[] = {
-        {1024, 1024, 256, true},  // exactly 1 GiB
-        {1024, 1024, 257, false},
+        {1024, 1024, 128, true},  // exactly 512 MiB
+        {1024, 1024, 129, false},
         {1024, 1024, 512, false},   // 2 GiB: past the decoder's 32-bit arithmetic
-        {4096, 4096, 100, false},
+        {4096, 4096, 8, true},
+        {4096, 4096, 9, false},
+        {4097, 4096, 1, false},  // more pixels than a picture may have
         {14, 25, 24, true},
-        {16, 16, 0, true},
+        {16, 16, 0, false},  // nothing to show, and the decoder fills its screens first
+        {16384, 16384, 0, false},
         {65535, 65535, 1, false},  // too large a side, whatever the frames
     };
     for (const Case& c : cases) {

@@ -131,8 +131,10 @@ TEST_F(OverlayLoading, LeavesTheDecoderFlipOff)
     ChooseAndLoad(path);
     ASSERT_NE(effect->overlay.texture, 0u);
 
+    const testfiles::Bytes bytes = testfiles::ReadBytes(path);
     int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+    stbi_uc* pixels =
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
     ASSERT_NE(pixels, nullptr);
     EXPECT_EQ(pixels[1], 0) << "the first row decoded should be the top row (green 0)";
     stbi_image_free(pixels);

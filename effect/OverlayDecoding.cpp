@@ -1,0 +1,112 @@
+#include "effect/OverlayDecoding.h"
+
+#include <cstdio>
+
+#include <stb_image.h>
+
+#include "effect/OverlayFileRules.h"
+
+namespace {
+
+constexpr int kRgbaChannels = 4;
+
+// Decoded rows come bottom row first while an object of this lives.
+class BottomRowFirst {
+public:
+    BottomRowFirst() { stbi_set_flip_vertically_on_load(1); }
+    ~BottomRowFirst() { stbi_set_flip_vertically_on_load(0); }
+    BottomRowFirst(const BottomRowFirst&) = delete;
+    BottomRowFirst& operator=(const BottomRowFirst&) = delete;
+};
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+int ByteCount(const std::vector<std::uint8_t>& bytes)
+{
+    // Files longer than kMaxOverlayFileBytes are never read, so this fits.
+    return static_cast<int>(bytes.size());
+}
+
+bool HeaderWithinLimits(const std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide)
+{
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    return stbi_info_from_memory(bytes.data(), ByteCount(bytes), &width, &height, &channels) != 0 &&
+           PictureWithinLimits(width, height, maxTextureSide);
+}
+
+// Only to be called with pixels: when the decoder runs out of memory it frees
+// its delay array but leaves the pointer behind, and without a picture it
+// has no delays to give.
+std::vector<std::int32_t> TakeDelays(int* delays, int frameCount)
+{
+    std::vector<std::int32_t> taken;
+    if (delays != nullptr && frameCount > 0)
+        taken.assign(delays, delays + frameCount);
+    stbi_image_free(delays);
+    return taken;
+}
+
+}  // namespace
+
+void DecodedPixelsFree::operator()(unsigned char* pixels) const
+{
+    stbi_image_free(pixels);
+}
+
+DecodedOverlay DecodeStillPicture(const std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide)
+{
+    DecodedOverlay still;
+    // A header that claims more than the limits is refused before the
+    // decoder allocates for it.
+    if (bytes.empty() || !HeaderWithinLimits(bytes, maxTextureSide))
+        return still;
+    int channels = 0;
+    {
+        const BottomRowFirst flip;
+        still.pixels.reset(stbi_load_from_memory(bytes.data(), ByteCount(bytes), &still.width, &still.height,
+                                                 &channels, kRgbaChannels));
+    }
+    if (still.pixels && !PictureWithinLimits(still.width, still.height, maxTextureSide))
+        still.pixels.reset();
+    return still;
+}
+
+DecodedOverlay DecodeAnimatedGif(std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide)
+{
+    DecodedOverlay gif;
+    const GifSurvey survey = SurveyGif(bytes);
+    if (!survey.isGif || !GifFitsBudget(survey, maxTextureSide))
+        return gif;
+    int* delays = nullptr;
+    int channels = 0;
+    {
+        const BottomRowFirst flip;
+        gif.pixels.reset(stbi_load_gif_from_memory(bytes.data(), ByteCount(bytes), &delays, &gif.width, &gif.height,
+                                                   &gif.frameCount, &channels, kRgbaChannels));
+    }
+    if (!gif.pixels)
+        return {};
+    gif.delaysMs = TakeDelays(delays, gif.frameCount);
+    if (gif.frameCount <= 0 || !PictureWithinLimits(gif.width, gif.height, maxTextureSide))
+        return {};
+    return gif;
+}
+
+bool ReadOverlayFile(const char* path, std::vector<std::uint8_t>& bytes)
+{
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0)
+        return false;
+    const long length = std::ftell(file.get());
+    if (length < 0 || length > kMaxOverlayFileBytes)
+        return false;
+    std::fseek(file.get(), 0, SEEK_SET);
+    bytes.assign(static_cast<std::size_t>(length), 0);
+    const std::size_t read = std::fread(bytes.data(), 1, bytes.size(), file.get());
+    static_cast<void>(read);  // a short read leaves zeros, which the decoder refuses
+    return true;
+}

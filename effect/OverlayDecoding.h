@@ -1,0 +1,39 @@
+// Turning the bytes of an overlay file into RGBA pixels, bottom row first,
+// apart from OpenGL: the size limits, the GIF survey and the decoder, called
+// exactly as the effect loads its overlays.
+//
+// Guarantees: whatever the bytes hold, a decode either gives pixels within
+// the picture limits (OverlayFileRules.h) or fails, reading only inside the
+// bytes given and holding at most the decoder's memory cap (DecoderMemory.h).
+// The decoder's flip is on only during the call. Left to the caller: reading
+// the file, the textures, and the log lines.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct DecodedPixelsFree {
+    void operator()(unsigned char* pixels) const;
+};
+using DecodedPixels = std::unique_ptr<unsigned char, DecodedPixelsFree>;
+
+struct DecodedOverlay {
+    DecodedPixels pixels;  // frames of width x height x 4 bytes, one after another; null on failure
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t frameCount = 0;          // GIF frames; 0 for a still picture
+    std::vector<std::int32_t> delaysMs;  // one per GIF frame; empty when the decoder gave none
+};
+
+// The first picture of a PNG, JPEG, BMP or TGA file, whatever its name says.
+DecodedOverlay DecodeStillPicture(const std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide);
+
+// Every frame of a GIF, composed as shown. The bytes are surveyed and
+// rewritten in place first (OverlayFileRules.h).
+DecodedOverlay DecodeAnimatedGif(std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide);
+
+// The whole file; bytes that can't be read are left 0. False when the file
+// can't be opened or its length can't be told, or when it is longer than
+// kMaxOverlayFileBytes (a folder opens on some systems but has no length).
+bool ReadOverlayFile(const char* path, std::vector<std::uint8_t>& bytes);
