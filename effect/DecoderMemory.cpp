@@ -5,90 +5,89 @@
 
 namespace {
 
-// In front of every block: what the decoder asked for and what is reserved.
-// Its size keeps the block behind it aligned as malloc aligns.
+// In front of every block: what was asked for and what is reserved. Its size
+// keeps the block behind it aligned as malloc aligns.
 struct alignas(alignof(std::max_align_t)) BlockHeader {
     std::size_t size;
     std::size_t capacity;
 };
-
-std::size_t bytesInUse = 0;
-std::size_t peakBytes = 0;
 
 BlockHeader* HeaderOf(void* block)
 {
     return static_cast<BlockHeader*>(block) - 1;
 }
 
-bool CanReserve(std::size_t capacity)
-{
-    return capacity <= kMaxDecoderWorkingBytes - sizeof(BlockHeader) &&
-           capacity + sizeof(BlockHeader) <= kMaxDecoderWorkingBytes - bytesInUse;
-}
+}  // namespace
 
-void* Reserve(std::size_t size, std::size_t capacity)
+void* DecoderArena::Reserve(std::size_t size, std::size_t capacity)
 {
-    if (!CanReserve(capacity))
+    const bool fits = capacity <= limit && sizeof(BlockHeader) <= limit - capacity &&
+                      capacity + sizeof(BlockHeader) <= limit - inUse;
+    if (!fits)
         return nullptr;
     auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + capacity));
     if (header == nullptr)
         return nullptr;
     header->size = size;
     header->capacity = capacity;
-    bytesInUse += sizeof(BlockHeader) + capacity;
-    if (bytesInUse > peakBytes)
-        peakBytes = bytesInUse;
+    inUse += sizeof(BlockHeader) + capacity;
+    if (inUse > peak)
+        peak = inUse;
     return header + 1;
 }
 
-}  // namespace
-
-void* DecoderAllocate(std::size_t size)
+void* DecoderArena::Allocate(std::size_t size)
 {
     return Reserve(size, size);
 }
 
-void* DecoderReallocate(void* block, std::size_t size)
+void* DecoderArena::Reallocate(void* block, std::size_t size)
 {
     if (block == nullptr)
-        return DecoderAllocate(size);
+        return Allocate(size);
     BlockHeader* header = HeaderOf(block);
     if (size <= header->capacity) {
         header->size = size;
         return block;
     }
-    // Doubling where the cap allows, else just what was asked for.
-    const std::size_t doubled = header->capacity <= kMaxDecoderWorkingBytes / 2 ? header->capacity * 2 : size;
-    void* grown = Reserve(size, doubled > size ? doubled : size);
-    if (grown == nullptr && doubled > size)
+    // Doubling where the limit allows, else just what was asked for.
+    const std::size_t doubled = header->capacity <= limit / 2 ? header->capacity * 2 : 0;
+    void* grown = doubled > size ? Reserve(size, doubled) : nullptr;
+    if (grown == nullptr)
         grown = Reserve(size, size);
     if (grown == nullptr)
         return nullptr;
     std::memcpy(grown, block, header->size);
-    DecoderFree(block);
+    Free(block);
     return grown;
 }
 
-void DecoderFree(void* block)
+void DecoderArena::Free(void* block)
 {
     if (block == nullptr)
         return;
     BlockHeader* header = HeaderOf(block);
-    bytesInUse -= sizeof(BlockHeader) + header->capacity;
+    inUse -= sizeof(BlockHeader) + header->capacity;
     std::free(header);
 }
 
-std::size_t DecoderBytesInUse()
+DecoderArena& TheDecoderArena()
 {
-    return bytesInUse;
+    static DecoderArena arena(kMaxDecoderWorkingBytes);
+    return arena;
 }
 
-std::size_t DecoderPeakBytes()
+void* DecoderAllocate(std::size_t size)
 {
-    return peakBytes;
+    return TheDecoderArena().Allocate(size);
 }
 
-void ResetDecoderPeak()
+void* DecoderReallocate(void* block, std::size_t size)
 {
-    peakBytes = bytesInUse;
+    return TheDecoderArena().Reallocate(block, size);
+}
+
+void DecoderFree(void* block)
+{
+    TheDecoderArena().Free(block);
 }

@@ -23,13 +23,35 @@
 // pixel limit comes near it.
 constexpr std::size_t kMaxDecoderWorkingBytes = std::size_t{1280} << 20;
 
+// Blocks counted against one limit. The decoder's arena is process-wide;
+// tests make small ones.
+class DecoderArena {
+public:
+    explicit DecoderArena(std::size_t limitBytes) : limit(limitBytes) {}
+    DecoderArena(const DecoderArena&) = delete;
+    DecoderArena& operator=(const DecoderArena&) = delete;
+
+    void* Allocate(std::size_t size);
+    // As realloc: null block allocates; on failure the old block stays valid.
+    void* Reallocate(void* block, std::size_t size);
+    void Free(void* block);
+
+    // Bytes reserved now, and at the most since the last reset.
+    std::size_t BytesInUse() const { return inUse; }
+    std::size_t PeakBytes() const { return peak; }
+    void ResetPeak() { peak = inUse; }
+
+private:
+    void* Reserve(std::size_t size, std::size_t capacity);
+
+    std::size_t limit;
+    std::size_t inUse = 0;
+    std::size_t peak = 0;
+};
+
+// The arena of the decoder, limited to kMaxDecoderWorkingBytes, and the three
+// functions the decoder is compiled to call.
+DecoderArena& TheDecoderArena();
 void* DecoderAllocate(std::size_t size);
-// As realloc: null block allocates; on failure the old block stays valid.
 void* DecoderReallocate(void* block, std::size_t size);
 void DecoderFree(void* block);
-
-// Bytes reserved now and at the most since the last reset, for tests and the
-// benchmark.
-std::size_t DecoderBytesInUse();
-std::size_t DecoderPeakBytes();
-void ResetDecoderPeak();

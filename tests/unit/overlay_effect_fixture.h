@@ -95,6 +95,11 @@ protected:
 
     static constexpr std::uint32_t kFrameSide = 64;
 
+public:
+    const ScratchFolder& Folder() const { return folder; }
+
+protected:
+
     ScratchFolder folder;
     host::HeadlessGLContext context;
     std::unique_ptr<ZevFaceTracker> effect;

@@ -1,0 +1,134 @@
+// A load that failed is tried on every frame while it stays pending, but an
+// unchanged file is not decoded again: its failure line is repeated instead.
+// A file that appears or changes is tried at once.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "effect/DecoderMemory.h"
+#include "tests/unit/overlay_effect_fixture.h"
+
+namespace {
+
+using testfiles::Bytes;
+using testfiles::StillFormat;
+using OverlayRetry = testfiles::OverlayEffectTest;
+
+constexpr char kStillFailed[] = "ZevFaceTracker: failed to load overlay image";
+constexpr char kGifOpenFailed[] = "ZevFaceTracker: failed to open GIF file";
+constexpr char kGifDecodeFailed[] = "ZevFaceTracker: failed to decode GIF";
+
+Bytes GradientPng(OverlayRetry& test, const std::string& scratchName)
+{
+    const std::string scratch = test.Folder() / scratchName;
+    EXPECT_TRUE(testfiles::WriteStill(scratch, StillFormat::Png, testfiles::GradientPicture(), 4));
+    return testfiles::ReadBytes(scratch);
+}
+
+// The first half of a valid PNG: its header is read, its data runs out.
+Bytes TruncatedPng(OverlayRetry& test)
+{
+    Bytes bytes = GradientPng(test, "whole.png");
+    bytes.resize(bytes.size() / 2);
+    return bytes;
+}
+
+Bytes ThreeFrameGif()
+{
+    std::vector<testfiles::GifFrame> frames;
+    for (std::uint8_t i = 0; i < 3; ++i)
+        frames.push_back(testfiles::TwoToneFrame(5, 3, i, 3, 10));
+    return testfiles::EncodeGif(5, 3, testfiles::FourColours(), frames);
+}
+
+struct RetryCase {
+    const char* what;
+    const char* name;
+    bool existsAtFirst;
+    Bytes (*failing)(OverlayRetry&);
+    Bytes (*loading)(OverlayRetry&);
+    const char* failureLine;
+};
+
+TEST_F(OverlayRetry, AnUnchangedFileIsNotDecodedAgainButItsLineIsRepeated)
+{
+    const RetryCase cases[] = {
+        {"truncated PNG", "broken.png", true, TruncatedPng, nullptr, kStillFailed},
+        {"text under .gif", "notes.gif", true, [](OverlayRetry&) { return Bytes{'h', 'i', '\n'}; }, nullptr,
+         kGifDecodeFailed},
+        {"missing still", "missing.png", false, nullptr, nullptr, kStillFailed},
+        {"missing GIF", "missing.gif", false, nullptr, nullptr, kGifOpenFailed},
+    };
+    InitGL();
+    for (const RetryCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Folder() / c.name;
+        if (c.existsAtFirst) {
+            ASSERT_TRUE(testfiles::WriteBytes(path, c.failing(*this)));
+        }
+        ASSERT_EQ(effect->SetTextParameter(0, path.c_str()), FF_SUCCESS);
+        host::LogCollector::Clear();
+        ASSERT_EQ(ProcessFrame(), FF_SUCCESS);
+
+        TheDecoderArena().ResetPeak();
+        const std::size_t before = TheDecoderArena().BytesInUse();
+        for (int frame = 0; frame < 3; ++frame)
+            ASSERT_EQ(ProcessFrame(), FF_SUCCESS);
+        EXPECT_EQ(TheDecoderArena().PeakBytes(), before) << "the decoder ran again on an unchanged file";
+        EXPECT_EQ(Log(), std::vector<std::string>(4, c.failureLine));
+        EXPECT_TRUE(effect->overlay.needsLoad);
+        EXPECT_EQ(effect->overlay.texture, 0u);
+    }
+}
+
+TEST_F(OverlayRetry, AFileThatAppearsOrChangesIsTriedAtOnce)
+{
+    const RetryCase cases[] = {
+        {"PNG that appears", "later.png", false, nullptr, [](OverlayRetry& t) { return GradientPng(t, "g.png"); },
+         kStillFailed},
+        {"GIF that appears", "later.gif", false, nullptr, [](OverlayRetry&) { return ThreeFrameGif(); },
+         kGifOpenFailed},
+        {"PNG repaired", "repaired.png", true, TruncatedPng, [](OverlayRetry& t) { return GradientPng(t, "g.png"); },
+         kStillFailed},
+        {"GIF repaired", "repaired.gif", true, [](OverlayRetry&) { return Bytes{'G', 'I', 'F'}; },
+         [](OverlayRetry&) { return ThreeFrameGif(); }, kGifDecodeFailed},
+    };
+    InitGL();
+    for (const RetryCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Folder() / c.name;
+        if (c.existsAtFirst) {
+            ASSERT_TRUE(testfiles::WriteBytes(path, c.failing(*this)));
+        }
+        ASSERT_EQ(effect->SetTextParameter(0, path.c_str()), FF_SUCCESS);
+        host::LogCollector::Clear();
+        ASSERT_EQ(ProcessFrame(), FF_SUCCESS);
+        ASSERT_EQ(Log(), std::vector<std::string>{c.failureLine});
+
+        ASSERT_TRUE(testfiles::WriteBytes(path, c.loading(*this)));
+        ASSERT_EQ(ProcessFrame(), FF_SUCCESS);
+        EXPECT_NE(effect->overlay.texture, 0u);
+        EXPECT_FALSE(effect->overlay.needsLoad);
+        std::filesystem::remove(path);
+    }
+}
+
+// Choosing another file, even one that fails the same way, is a new attempt.
+TEST_F(OverlayRetry, AnotherPathIsDecodedEvenWithTheSameFailure)
+{
+    InitGL();
+    const Bytes broken = TruncatedPng(*this);
+    for (const char* name : {"first.png", "second.png"}) {
+        const std::string path = Folder() / name;
+        ASSERT_TRUE(testfiles::WriteBytes(path, broken));
+        ASSERT_EQ(effect->SetTextParameter(0, path.c_str()), FF_SUCCESS);
+        TheDecoderArena().ResetPeak();
+        const std::size_t before = TheDecoderArena().BytesInUse();
+        ASSERT_EQ(ProcessFrame(), FF_SUCCESS);
+        EXPECT_GT(TheDecoderArena().PeakBytes(), before) << name << " was not decoded";
+    }
+}
+
+}  // namespace
