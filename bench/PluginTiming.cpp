@@ -51,20 +51,18 @@ PluginMeasurement TimePlugin(const host::PluginLibrary& plugin, const std::strin
         return measurement;
 
     const host::FFGLTextureStruct record = scene.Input().Record();
-    for (int frame = 0; frame < counts.warmup; ++frame) {
-        if (!RunFrame(instance, scene, record)) {
-            measurement.error = "the plug-in answered FF_FAIL for a frame";
-            return measurement;
-        }
-    }
     std::vector<double> times;
-    for (int frame = 0; frame < counts.timed; ++frame) {
+    for (int frame = 0; frame < counts.warmup + counts.timed; ++frame) {
         const Stopwatch stopwatch;
         if (!RunFrame(instance, scene, record)) {
             measurement.error = "the plug-in answered FF_FAIL for a frame";
             return measurement;
         }
-        times.push_back(stopwatch.ElapsedMs());
+        const double elapsedMs = stopwatch.ElapsedMs();
+        if (frame == 0)
+            measurement.firstFrameMs = elapsedMs;
+        if (frame >= counts.warmup)
+            times.push_back(elapsedMs);
     }
     measurement.stats = Summarise(times);
     const render::EffectPeek peek(pluginPath);

@@ -44,6 +44,7 @@ private:
 
 struct PluginMeasurement {
     FrameStats stats;
+    double firstFrameMs = 0.0;             // the instance's first frame, warm-up or not
     std::optional<int> facesInLastFrame;   // when the peek is possible
     std::optional<bool> cascadeLoaded;     // likewise
     std::string error;                     // set when nothing was measured

@@ -2,8 +2,11 @@
 // that face detection alone sets, at 1280 x 720 and 1920 x 1080 with the
 // astronaut's face in the frame and default parameters.
 //
-//   frame_bench [--warmup N] [--frames N] [--log]
+//   frame_bench [--warmup N] [--frames N] [--log] [--overlays-only]
 //
+// It also times the frames with overlay files that cost the most: a broken
+// PNG claiming a huge picture, and a large animated GIF (--overlays-only
+// runs just that part).
 // The floor is OpenCV's part of detection (grey, equalise, detectMultiScale
 // on the plug-in's own scan image and settings) plus the plug-in with no
 // cascade (its GL work only). The plug-in's own work is what it adds on top.
@@ -17,6 +20,7 @@
 #include <opencv2/core.hpp>
 
 #include "DetectionFloor.h"
+#include "OverlayCost.h"
 #include "PluginTiming.h"
 #include "WorstCase.h"
 #include "tools/host/HeadlessGLContext.h"
@@ -31,6 +35,7 @@ namespace fs = std::filesystem;
 using namespace bench;
 
 bool g_echoLog = false;
+bool g_overlaysOnly = false;
 
 void PluginLog(const char* line)
 {
@@ -65,13 +70,13 @@ BenchOptions ParseOptions(int argc, char** argv)
     BenchOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument == "--log") {
-            g_echoLog = true;
+        if (argument == "--log" || argument == "--overlays-only") {
+            (argument == "--log" ? g_echoLog : g_overlaysOnly) = true;
             continue;
         }
         const bool warmup = argument == "--warmup";
         if ((!warmup && argument != "--frames") || i + 1 >= argc) {
-            options.error = "usage: frame_bench [--warmup N] [--frames N] [--log]";
+            options.error = "usage: frame_bench [--warmup N] [--frames N] [--log] [--overlays-only]";
             return options;
         }
         const std::string value = argv[++i];
@@ -276,11 +281,14 @@ int main(int argc, char** argv)
                 options.counts.timed);
 
     bool measured = true;
-    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}})
-        measured = measured && MeasureSize(setup, width, height);
     const WorstCaseSetup worstCase{plugin, pluginPath, setup.table, cascadeFile, picture, options.counts};
-    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}})
-        measured = measured && MeasureWorstCase(worstCase, width, height);
+    const std::pair<int, int> sizes[] = {{1280, 720}, {1920, 1080}};
+    for (const auto& [width, height] : sizes)
+        measured = measured && (g_overlaysOnly || MeasureSize(setup, width, height));
+    for (const auto& [width, height] : sizes)
+        measured = measured && (g_overlaysOnly || MeasureWorstCase(worstCase, width, height));
+    const OverlayCostSetup overlayCost{plugin, pluginPath, setup.table, cascadeFile, picture, options.counts};
+    measured = measured && MeasureOverlayCost(overlayCost, 1920, 1080);
     std::printf("\nTarget: at 1920 x 1080 the plug-in's own work adds at most 10%% to the floor.\n");
     plugin.Deinitialise();
     return measured ? 0 : 1;

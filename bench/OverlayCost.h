@@ -1,0 +1,31 @@
+// What an overlay file costs the frames: a broken PNG that claims a huge
+// picture, selected for a whole run, against the same frames without it; and
+// the frame that loads a large animated GIF (1024 x 1024, 128 frames).
+//
+// Guarantees: the files are made in a temporary folder and removed again;
+// every instance's first frame (the one that runs the load) is reported
+// apart from the median of the frames after it.
+// Left to the caller: the current GL context and the loaded library.
+#pragma once
+
+#include <string>
+
+#include "PluginTiming.h"
+#include "tools/render/ParameterTable.h"
+#include "tools/render/Picture.h"
+
+namespace bench {
+
+struct OverlayCostSetup {
+    const host::PluginLibrary& plugin;
+    std::string pluginPath;
+    const render::ParameterTable& table;
+    std::string cascadeFile;
+    const render::Picture& picture;  // top row first
+    FrameCounts counts;
+};
+
+// Prints its rows; false, with a message on stderr, when it can't measure.
+bool MeasureOverlayCost(const OverlayCostSetup& setup, int width, int height);
+
+}  // namespace bench
