@@ -41,6 +41,10 @@ public:
     std::size_t PeakBytes() const { return peak; }
     void ResetPeak() { peak = inUse; }
 
+    // For tests that run the decoder out of memory on small files.
+    std::size_t Limit() const { return limit; }
+    void SetLimit(std::size_t limitBytes) { limit = limitBytes; }
+
 private:
     void* Reserve(std::size_t size, std::size_t capacity);
 
