@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <system_error>
 #include <vector>
 
 #include <stb_image_write.h>
@@ -15,6 +14,7 @@ extern "C" unsigned char* stbi_zlib_compress(unsigned char* data, int data_len, 
 
 #include "tests/common/AnimatedGifMaker.h"
 #include "tools/render/ParameterPlan.h"
+#include "tools/render/TemporaryFolder.h"
 
 namespace bench {
 namespace {
@@ -58,37 +58,14 @@ Bytes BrokenPng(std::uint32_t side, int rowsOfData)
     return png;
 }
 
-class TemporaryFolder {
-public:
-    TemporaryFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "zev-overlay-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            path = pattern;
-    }
-    ~TemporaryFolder()
-    {
-        std::error_code ignored;
-        if (!path.empty())
-            fs::remove_all(path, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    // The path of name inside the folder, holding bytes; empty on failure.
-    std::string Write(const std::string& name, const Bytes& bytes) const
-    {
-        const std::string file = path + "/" + name;
-        std::ofstream out(file, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return out ? file : std::string();
-    }
-
-    bool Made() const { return !path.empty(); }
-
-private:
-    std::string path;
-};
+// The path of name inside folder, holding bytes; empty on failure.
+std::string WriteFile(const render::TemporaryFolder& folder, const std::string& name, const Bytes& bytes)
+{
+    const fs::path file = folder / name;
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return out ? file.string() : std::string();
+}
 
 struct OverlayCase {
     const char* label;
@@ -104,10 +81,10 @@ std::string Kilobytes(const Bytes& bytes)
 
 }  // namespace
 
-bool MeasureOverlayCost(const OverlayCostSetup& setup, int width, int height)
+bool MeasureOverlayCost(const PluginBenchSetup& setup, int width, int height)
 {
-    const TemporaryFolder folder;
-    if (!folder.Made()) {
+    const render::TemporaryFolder folder("zev-overlay-bench");
+    if (folder.Path().empty()) {
         std::fprintf(stderr, "frame_bench: can't make a temporary folder\n");
         return false;
     }
@@ -116,11 +93,11 @@ bool MeasureOverlayCost(const OverlayCostSetup& setup, int width, int height)
     const Bytes gif = gif_maker::MovingCheckerboardGif(1024, 1024, 128);
     const OverlayCase cases[] = {
         {"no overlay file", false, "", ""},
-        {"broken PNG, 16384 x 16384", true, folder.Write("broken-16384.png", hugePng),
+        {"broken PNG, 16384 x 16384", true, WriteFile(folder, "broken-16384.png", hugePng),
          Kilobytes(hugePng) + ", 1024 rows of data"},
-        {"broken PNG, 4096 x 4096", true, folder.Write("broken-4096.png", largePng),
+        {"broken PNG, 4096 x 4096", true, WriteFile(folder, "broken-4096.png", largePng),
          Kilobytes(largePng) + ", 2048 rows of data"},
-        {"GIF 1024 x 1024, 128 frames", true, folder.Write("checkerboard.gif", gif), Kilobytes(gif)},
+        {"GIF 1024 x 1024, 128 frames", true, WriteFile(folder, "checkerboard.gif", gif), Kilobytes(gif)},
     };
 
     std::printf("\nOverlay files at %d x %d, default parameters\n", width, height);

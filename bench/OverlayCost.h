@@ -11,21 +11,10 @@
 #include <string>
 
 #include "PluginTiming.h"
-#include "tools/render/ParameterTable.h"
-#include "tools/render/Picture.h"
 
 namespace bench {
 
-struct OverlayCostSetup {
-    const host::PluginLibrary& plugin;
-    std::string pluginPath;
-    const render::ParameterTable& table;
-    std::string cascadeFile;
-    const render::Picture& picture;  // top row first
-    FrameCounts counts;
-};
-
 // Prints its rows; false, with a message on stderr, when it can't measure.
-bool MeasureOverlayCost(const OverlayCostSetup& setup, int width, int height);
+bool MeasureOverlayCost(const PluginBenchSetup& setup, int width, int height);
 
 }  // namespace bench

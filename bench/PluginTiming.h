@@ -42,6 +42,16 @@ private:
     host::Framebuffer output;
 };
 
+// What a measurement on the real plug-in and the astronaut photograph needs.
+struct PluginBenchSetup {
+    const host::PluginLibrary& plugin;
+    std::string pluginPath;
+    const render::ParameterTable& table;
+    std::string cascadeFile;
+    const render::Picture& picture;  // top row first
+    FrameCounts counts;
+};
+
 struct PluginMeasurement {
     FrameStats stats;
     double firstFrameMs = 0.0;             // the instance's first frame, warm-up or not

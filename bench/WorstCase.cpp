@@ -49,7 +49,7 @@ void AddNumber(std::vector<render::ResolvedValue>& values, const render::Paramet
 // "Min Face Size" find them, and "Sensitivity" 0.5 keeps the backdrop from
 // counting as one. Smoke lives longest, and a high rate and
 // life fill the pool during the warm-up and keep it full while timed.
-std::vector<render::ResolvedValue> Values(const WorstCaseSetup& setup, bool drawing)
+std::vector<render::ResolvedValue> Values(const PluginBenchSetup& setup, bool drawing)
 {
     std::vector<render::ResolvedValue> values = render::PlanParameterValues(setup.table, {}, setup.cascadeFile).values;
     AddNumber(values, setup.table, "Scan Resolution", 1.0f);
@@ -75,7 +75,7 @@ void RunFrames(const host::Instance& instance, const BenchScene& scene, int fram
 
 // The load the timed frames will see: the run is a pure function of the
 // frames, so a separate instance after the warm-up shows it.
-DrawingLoad LoadAfterWarmup(const WorstCaseSetup& setup, const BenchScene& scene,
+DrawingLoad LoadAfterWarmup(const PluginBenchSetup& setup, const BenchScene& scene,
                             const std::vector<render::ResolvedValue>& values, int warmup, std::string& error)
 {
     host::Instance instance(setup.plugin, scene.Viewport());
@@ -95,7 +95,7 @@ void PrintRow(const char* label, const FrameStats& stats)
 
 }  // namespace
 
-bool MeasureWorstCase(const WorstCaseSetup& setup, int width, int height)
+bool MeasureWorstCase(const PluginBenchSetup& setup, int width, int height)
 {
     if (!render::IsBuiltPlugin(setup.pluginPath)) {
         std::fprintf(stderr, "frame_bench: the worst case needs the plug-in built with this tree\n");

@@ -28,6 +28,7 @@
 #include "tools/render/EffectPeek.h"
 #include "tools/render/ParameterPlan.h"
 #include "tools/render/RenderOptions.h"
+#include "tools/render/TemporaryFolder.h"
 
 namespace {
 
@@ -95,27 +96,16 @@ BenchOptions ParseOptions(int argc, char** argv)
 // given, not in the profile folder, not beside the library.
 class EmptyProfile {
 public:
-    EmptyProfile()
+    EmptyProfile() : folder("zev-bench")
     {
-        std::string pattern = (fs::temp_directory_path() / "zev-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            folder = pattern;
-            setenv("USERPROFILE", folder.c_str(), 1);
-        }
+        if (!folder.Path().empty())
+            setenv("USERPROFILE", folder.Path().c_str(), 1);
     }
-    ~EmptyProfile()
-    {
-        std::error_code ignored;
-        if (!folder.empty())
-            fs::remove_all(folder, ignored);
-    }
-    EmptyProfile(const EmptyProfile&) = delete;
-    EmptyProfile& operator=(const EmptyProfile&) = delete;
 
-    const std::string& Folder() const { return folder; }
+    std::string Folder() const { return folder.Path().string(); }
 
 private:
-    std::string folder;
+    render::TemporaryFolder folder;
 };
 
 std::string CascadeBesidePlugin(const std::string& pluginPath)
@@ -281,14 +271,13 @@ int main(int argc, char** argv)
                 options.counts.timed);
 
     bool measured = true;
-    const WorstCaseSetup worstCase{plugin, pluginPath, setup.table, cascadeFile, picture, options.counts};
+    const PluginBenchSetup pluginSetup{plugin, pluginPath, setup.table, cascadeFile, picture, options.counts};
     const std::pair<int, int> sizes[] = {{1280, 720}, {1920, 1080}};
     for (const auto& [width, height] : sizes)
         measured = measured && (g_overlaysOnly || MeasureSize(setup, width, height));
     for (const auto& [width, height] : sizes)
-        measured = measured && (g_overlaysOnly || MeasureWorstCase(worstCase, width, height));
-    const OverlayCostSetup overlayCost{plugin, pluginPath, setup.table, cascadeFile, picture, options.counts};
-    measured = measured && MeasureOverlayCost(overlayCost, 1920, 1080);
+        measured = measured && (g_overlaysOnly || MeasureWorstCase(pluginSetup, width, height));
+    measured = measured && MeasureOverlayCost(pluginSetup, 1920, 1080);
     std::printf("\nTarget: at 1920 x 1080 the plug-in's own work adds at most 10%% to the floor.\n");
     plugin.Deinitialise();
     return measured ? 0 : 1;

@@ -19,35 +19,13 @@
 #include "tools/render/ParameterTable.h"
 #include "tools/render/Picture.h"
 #include "tools/render/RenderOptions.h"
+#include "tools/render/TemporaryFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace render;
 
-// A folder of its own for one test, removed afterwards.
-class TemporaryFolder {
-public:
-    TemporaryFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "zev-render-test-XXXXXX").string();
-        path = mkdtemp(pattern.data()) != nullptr ? fs::path(pattern) : fs::path();
-    }
-    ~TemporaryFolder()
-    {
-        std::error_code ignored;
-        if (!path.empty())
-            fs::remove_all(path, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    fs::path operator/(const std::string& name) const { return path / name; }
-    const fs::path& Path() const { return path; }
-
-private:
-    fs::path path;
-};
 
 void Touch(const fs::path& path)
 {
@@ -232,7 +210,7 @@ TEST_F(ParameterResolution, BadNamesAndValuesAreRefusedWithAReason)
 
 TEST_F(ParameterResolution, FilePathsBecomeAbsoluteAndFoldersKeepTheirSeparator)
 {
-    TemporaryFolder folder;
+    TemporaryFolder folder{"zev-render-test"};
     Touch(folder / "face.png");
 
     const Resolution file = Resolve("Overlay Image", (folder / "face.png").string());
@@ -260,7 +238,7 @@ TEST_F(ParameterResolution, FilePathsBecomeAbsoluteAndFoldersKeepTheirSeparator)
 
 TEST_F(ParameterResolution, CascadeIsSetFirstUnlessTheUserSetsIt)
 {
-    TemporaryFolder folder;
+    TemporaryFolder folder{"zev-render-test"};
     Touch(folder / "haarcascade_frontalface_default.xml");
     const std::string cascade = (folder / "haarcascade_frontalface_default.xml").string();
 
@@ -343,7 +321,7 @@ TEST(PictureFit, TallPictureIsCentredAndTransparencyLiesOverBlack)
 
 TEST(PictureFiles, PngRoundTripKeepsRowsUpright)
 {
-    TemporaryFolder folder;
+    TemporaryFolder folder{"zev-render-test"};
     Picture picture = SolidPicture(3, 2, 0, 0, 0, 255);
     picture.rgba[0] = 255;  // top-left red
     const std::string path = (folder / "deeper/picture.png").string();
@@ -362,7 +340,7 @@ TEST(PictureFiles, PngRoundTripKeepsRowsUpright)
 
 TEST(PictureFiles, UnreadableFilesFailWithTheirName)
 {
-    TemporaryFolder folder;
+    TemporaryFolder folder{"zev-render-test"};
     Touch(folder / "not-a-picture.png");
     for (const fs::path& path : {folder / "not-a-picture.png", folder / "missing.jpg"}) {
         Picture picture;
@@ -425,7 +403,7 @@ protected:
         ASSERT_TRUE(WritePng(input.string(), picture, error)) << error;
     }
 
-    TemporaryFolder folder;
+    TemporaryFolder folder{"zev-render-test"};
     const fs::path input = folder / "input.png";
 };
 

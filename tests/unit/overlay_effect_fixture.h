@@ -22,6 +22,11 @@
 
 namespace testfiles {
 
+// The loader's failure lines.
+constexpr char kStillFailed[] = "ZevFaceTracker: failed to load overlay image";
+constexpr char kGifOpenFailed[] = "ZevFaceTracker: failed to open GIF file";
+constexpr char kGifDecodeFailed[] = "ZevFaceTracker: failed to decode GIF";
+
 // The RGBA texels of a 2D texture, row 0 first (row 0 is sampled at t = 0).
 inline std::vector<Rgba> Texels(GLuint texture)
 {
@@ -96,7 +101,10 @@ protected:
     static constexpr std::uint32_t kFrameSide = 64;
 
 public:
+    // For helpers outside the test body.
     const ScratchFolder& Folder() const { return folder; }
+    ZevFaceTracker& Effect() { return *effect; }
+    FFResult Frame() { return ProcessFrame(); }
 
 protected:
 

@@ -24,9 +24,9 @@ using testfiles::Rgba;
 using testfiles::StillFormat;
 using OverlayLoading = testfiles::OverlayEffectTest;
 
-constexpr char kStillFailed[] = "ZevFaceTracker: failed to load overlay image";
-constexpr char kGifOpenFailed[] = "ZevFaceTracker: failed to open GIF file";
-constexpr char kGifDecodeFailed[] = "ZevFaceTracker: failed to decode GIF";
+using testfiles::kGifDecodeFailed;
+using testfiles::kGifOpenFailed;
+using testfiles::kStillFailed;
 
 
 // A GIF of frames whose body and bottom row take the given palette entries.

@@ -16,9 +16,9 @@ using testfiles::Bytes;
 using testfiles::StillFormat;
 using OverlayRetry = testfiles::OverlayEffectTest;
 
-constexpr char kStillFailed[] = "ZevFaceTracker: failed to load overlay image";
-constexpr char kGifOpenFailed[] = "ZevFaceTracker: failed to open GIF file";
-constexpr char kGifDecodeFailed[] = "ZevFaceTracker: failed to decode GIF";
+using testfiles::kGifDecodeFailed;
+using testfiles::kGifOpenFailed;
+using testfiles::kStillFailed;
 
 Bytes GradientPng(OverlayRetry& test, const std::string& scratchName)
 {
@@ -52,6 +52,19 @@ struct RetryCase {
     const char* failureLine;
 };
 
+// Chooses the case's file (written first when it exists at first) and runs
+// the frame whose load fails; the log holds that one line.
+void ChooseFailingFile(OverlayRetry& test, const RetryCase& c, const std::string& path)
+{
+    if (c.existsAtFirst) {
+        ASSERT_TRUE(testfiles::WriteBytes(path, c.failing(test)));
+    }
+    ASSERT_EQ(test.Effect().SetTextParameter(0, path.c_str()), FF_SUCCESS);
+    host::LogCollector::Clear();
+    ASSERT_EQ(test.Frame(), FF_SUCCESS);
+    ASSERT_EQ(host::LogCollector::Lines(), std::vector<std::string>{c.failureLine});
+}
+
 TEST_F(OverlayRetry, AnUnchangedFileIsNotDecodedAgainButItsLineIsRepeated)
 {
     const RetryCase cases[] = {
@@ -65,19 +78,14 @@ TEST_F(OverlayRetry, AnUnchangedFileIsNotDecodedAgainButItsLineIsRepeated)
     for (const RetryCase& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = Folder() / c.name;
-        if (c.existsAtFirst) {
-            ASSERT_TRUE(testfiles::WriteBytes(path, c.failing(*this)));
-        }
-        ASSERT_EQ(effect->SetTextParameter(0, path.c_str()), FF_SUCCESS);
-        host::LogCollector::Clear();
-        ASSERT_EQ(ProcessFrame(), FF_SUCCESS);
+        ChooseFailingFile(*this, c, path);
 
         TheDecoderArena().ResetPeak();
         const std::size_t before = TheDecoderArena().BytesInUse();
         for (int frame = 0; frame < 3; ++frame)
             ASSERT_EQ(ProcessFrame(), FF_SUCCESS);
         EXPECT_EQ(TheDecoderArena().PeakBytes(), before) << "the decoder ran again on an unchanged file";
-        EXPECT_EQ(Log(), std::vector<std::string>(4, c.failureLine));
+        EXPECT_EQ(Log(), std::vector<std::string>(4, c.failureLine)) << "the first failure and three repeats";
         EXPECT_TRUE(effect->overlay.needsLoad);
         EXPECT_EQ(effect->overlay.texture, 0u);
     }
@@ -99,13 +107,7 @@ TEST_F(OverlayRetry, AFileThatAppearsOrChangesIsTriedAtOnce)
     for (const RetryCase& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = Folder() / c.name;
-        if (c.existsAtFirst) {
-            ASSERT_TRUE(testfiles::WriteBytes(path, c.failing(*this)));
-        }
-        ASSERT_EQ(effect->SetTextParameter(0, path.c_str()), FF_SUCCESS);
-        host::LogCollector::Clear();
-        ASSERT_EQ(ProcessFrame(), FF_SUCCESS);
-        ASSERT_EQ(Log(), std::vector<std::string>{c.failureLine});
+        ChooseFailingFile(*this, c, path);
 
         ASSERT_TRUE(testfiles::WriteBytes(path, c.loading(*this)));
         ASSERT_EQ(ProcessFrame(), FF_SUCCESS);
