@@ -104,6 +104,9 @@ public:
     GLuint lineVbo = 0;
     GLuint quadVao = 0;
     GLuint quadVbo = 0;
+    // The widest line the context draws without an error: 1 in a
+    // forward-compatible context, else the top of its aliased range.
+    float widestLineWidth = 1.0f;
 
     std::vector<std::uint8_t> scanPixels;  // RGBA, rows bottom-up
     int scanWidth = 0;

@@ -1,6 +1,6 @@
-// The arithmetic of the frame road: the "Frame Hold" gate, the effect pass's
-// uniform values and the animated GIF's frame clock; and detection without a
-// cascade.
+// The arithmetic of the frame road: the "Frame Hold" gate, the line width,
+// the effect pass's uniform values and the animated GIF's frame clock; and
+// detection without a cascade.
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -69,6 +69,38 @@ TEST(FrameHoldGateTest, LargeHoldsWaitWithoutOverflowingTheCounter)
     EXPECT_FALSE(FrameHoldDrawsPass(counter, 1.0e8f));
     EXPECT_TRUE(FrameHoldDrawsPass(counter, 1.0e8f));
     EXPECT_EQ(counter, 0);
+}
+
+TEST(NetworkLineWidthTest, ThicknessTimesFivePlusOneWithinWhatTheContextDraws)
+{
+    struct Case {
+        const char* what;
+        float thickness;
+        float widestLine;
+        float width;
+    };
+    const float kWidest = 255.0f;  // llvmpipe's aliased range
+    const Case cases[] = {
+        {"0 is 1", 0.0f, kWidest, 1.0f},
+        {"the default 0.3 is 2.5", 0.3f, kWidest, 2.5f},
+        {"1 is 6", 1.0f, kWidest, 6.0f},
+        {"forward compatible: the default is 1", 0.3f, 1.0f, 1.0f},
+        {"forward compatible: 1 is 1", 1.0f, 1.0f, 1.0f},
+        {"a narrow range caps 1", 1.0f, 4.0f, 4.0f},
+        {"-0.2 would be 0", -0.2f, kWidest, 1.0f},
+        {"-0.5 would be negative", -0.5f, kWidest, 1.0f},
+        {"-1e9", -1.0e9f, kWidest, 1.0f},
+        {"minus infinity", -kInfinity, kWidest, 1.0f},
+        {"NaN", kNaN, kWidest, 1.0f},
+        {"NaN, forward compatible", kNaN, 1.0f, 1.0f},
+        {"1e9 is the widest", 1.0e9f, kWidest, kWidest},
+        {"infinity is the widest", kInfinity, kWidest, kWidest},
+        {"infinity, forward compatible", kInfinity, 1.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(NetworkLineWidth(c.thickness, c.widestLine), c.width);
+    }
 }
 
 // A 1280 x 720 picture in a 2048 x 1024 texture: MaxUV (0.625, 0.703125).
