@@ -1,5 +1,6 @@
 #include "effect/Particles.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "effect/Numeric.h"
@@ -22,6 +23,14 @@ float ParticleNoise(float s)
 float ParticlesOwed(float rate, float dt)
 {
     return (rate * 75.0f + 5.0f) * dt;
+}
+
+float OwedWithinPool(float owed)
+{
+    // "Unless above 0", so that NaN owes nothing as well.
+    if (!(owed > 0.0f))
+        return 0.0f;
+    return std::min(owed, static_cast<float>(kMaxParticles));
 }
 
 std::int32_t SpawnFaceIndex(float timeSeconds, std::int32_t count, std::int32_t numFaces)
@@ -173,7 +182,7 @@ void ZevFaceTracker::SpawnParticles(float dt)
     if (!IsSpawningParticleType(type) || faces.empty())
         return;
 
-    spawnAccumulator = ParticlesOwed(particleRate, dt) + spawnAccumulator;
+    spawnAccumulator = OwedWithinPool(ParticlesOwed(particleRate, dt) + spawnAccumulator);
     const ParticleLook look{type, particleRate, particleSize, particleLife};
     const auto numFaces = static_cast<std::int32_t>(faces.size());
     while (spawnAccumulator >= 1.0f) {

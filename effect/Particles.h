@@ -36,6 +36,12 @@ float ParticleNoise(float s);
 // rate 0, 80 at rate 1.
 float ParticlesOwed(float rate, float dt);
 
+// What the pool may owe: `owed` kept within 0..kMaxParticles, NaN as 0. A
+// wrong "Particle Rate" then leaves no debt and at most a pool's worth
+// owed, which the deaths of the particles it made use up; valid rates stay
+// inside both bounds and are left as they are.
+float OwedWithinPool(float owed);
+
 // Which of numFaces faces (at least 1) the particle with pool index `count`
 // springs from at effect time `timeSeconds`.
 std::int32_t SpawnFaceIndex(float timeSeconds, std::int32_t count, std::int32_t numFaces);

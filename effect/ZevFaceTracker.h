@@ -153,7 +153,7 @@ public:
     float timeSeconds = 0.0f;  // the effect clock
     Particle particles[kMaxParticles] = {};  // live ones first
     int particleCount = 0;
-    float spawnAccumulator = 0.0f;  // particles owed by the spawn rate
+    float spawnAccumulator = 0.0f;  // particles owed by the spawn rate, 0 to kMaxParticles
 };
 
 // The factory that the plug-in information carries: a new effect object in

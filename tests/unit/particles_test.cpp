@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -14,6 +15,8 @@
 namespace {
 
 constexpr float kStep = 0.016666668f;  // one frame
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInfinity = std::numeric_limits<float>::infinity();
 
 TrackedFace FaceAt(float centerX, float centerY, float width, float height)
 {
@@ -182,6 +185,30 @@ TEST(StepParticleTest, AgesFadesAndGrowsOnlySmoke)
     EXPECT_FALSE(StepParticle(lastFrame, kSparks, 0.0f, kStep));
 }
 
+TEST(ParticlesOwedTest, ThePoolOwesNoDebtAndAtMostItsLength)
+{
+    const struct {
+        float owed;
+        float kept;
+    } cases[] = {
+        {kNaN, 0.0f},
+        {-kInfinity, 0.0f},
+        {-1.0e9f, 0.0f},
+        {-0.5f, 0.0f},
+        {0.0f, 0.0f},
+        {0.70833337f, 0.70833337f},
+        {511.5f, 511.5f},
+        {512.0f, 512.0f},
+        {513.0f, 512.0f},
+        {1.0e9f, 512.0f},
+        {kInfinity, 512.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.owed);
+        EXPECT_EQ(OwedWithinPool(c.owed), c.kept);
+    }
+}
+
 TEST(ParticleDrawingTest, SquareAndColour)
 {
     Particle p;
@@ -203,22 +230,26 @@ TEST(ParticleDrawingTest, SquareAndColour)
 
 // --- the pool of an effect ---------------------------------------------------------
 
+// A pool of sparks on one face, at the default rate and life.
+void StartPool(ZevFaceTracker& pool)
+{
+    pool.faces = {FaceAt(0.5f, 0.5f, 0.2f, 0.3f)};
+    pool.particleType = kSparks;
+    pool.timeSeconds = 3.0f;
+}
+
+// One frame of the particle step without drawing.
+void PoolFrame(ZevFaceTracker& pool)
+{
+    pool.timeSeconds += kStep;
+    pool.SpawnParticles(kStep);
+    pool.UpdateParticles(kStep);
+}
+
 class ParticlePool : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        effect.faces = {FaceAt(0.5f, 0.5f, 0.2f, 0.3f)};
-        effect.particleType = kSparks;
-        effect.timeSeconds = 3.0f;
-    }
-
-    // One frame of the particle step without drawing.
-    void Frame()
-    {
-        effect.timeSeconds += kStep;
-        effect.SpawnParticles(kStep);
-        effect.UpdateParticles(kStep);
-    }
+    void SetUp() override { StartPool(effect); }
+    void Frame() { PoolFrame(effect); }
 
     ZevFaceTracker effect;
 };
@@ -355,6 +386,89 @@ TEST_F(ParticlePool, TypesBeyondDataSpawnNothingButLiveParticlesGoOn)
     effect.SpawnParticles(kStep);
     effect.SpawnParticles(kStep);
     EXPECT_GT(effect.particleCount, before);
+}
+
+// --- recovery from values outside the declared ranges ---------------------------
+
+// Sparks at the default life of 1.75 s (105 frames).
+constexpr int kDefaultLifeFrames = 105;
+
+// Frames in which the pool must stay whole, whatever its parameters: it owes
+// 0 to 512 particles and holds at most 512.
+void FramesWithinBounds(ZevFaceTracker& pool, int frames)
+{
+    for (int frame = 0; frame < frames; ++frame) {
+        PoolFrame(pool);
+        ASSERT_GE(pool.spawnAccumulator, 0.0f) << "frame " << frame;
+        ASSERT_LE(pool.spawnAccumulator, static_cast<float>(kMaxParticles)) << "frame " << frame;
+        ASSERT_LE(pool.particleCount, kMaxParticles);
+    }
+}
+
+// Frames at the default rate as a clean pool has them: 0 or 1 spawned a
+// frame, less than one owed after it, 42.5 a second.
+void ExpectNormalSpawning(ZevFaceTracker& pool, int frames)
+{
+    int total = 0;
+    for (int frame = 0; frame < frames; ++frame) {
+        const int before = pool.particleCount;
+        pool.timeSeconds += kStep;
+        pool.SpawnParticles(kStep);
+        const int spawned = pool.particleCount - before;
+        ASSERT_GE(spawned, 0) << "frame " << frame;
+        ASSERT_LE(spawned, 1) << "frame " << frame;
+        ASSERT_GE(pool.spawnAccumulator, 0.0f) << "frame " << frame;
+        ASSERT_LT(pool.spawnAccumulator, 1.0f) << "frame " << frame;
+        total += spawned;
+        pool.UpdateParticles(kStep);
+    }
+    EXPECT_NEAR(total, static_cast<float>(frames) * 0.70833337f, 1.0f);
+}
+
+// A pool that never saw a bad value, after `frames` frames at `rate`.
+int CleanPoolCount(float rate, int frames, float* owed = nullptr)
+{
+    ZevFaceTracker clean;
+    StartPool(clean);
+    clean.particleRate = rate;
+    for (int frame = 0; frame < frames; ++frame)
+        PoolFrame(clean);
+    if (owed != nullptr)
+        *owed = clean.spawnAccumulator;
+    return clean.particleCount;
+}
+
+TEST(ParticlePoolRecovery, ABadRateLeavesNoDebtAndNoLastingSurplus)
+{
+    const struct {
+        const char* what;
+        float rate;
+        int heldCount;  // particles alive while the rate is held
+    } cases[] = {
+        {"NaN spawns nothing", kNaN, 0},
+        {"minus infinity spawns nothing", -kInfinity, 0},
+        {"-1e9 spawns nothing", -1.0e9f, 0},
+        {"infinity keeps the pool full", kInfinity, kMaxParticles},
+        {"1e9 keeps the pool full", 1.0e9f, kMaxParticles},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZevFaceTracker effect;
+        StartPool(effect);
+        effect.particleRate = c.rate;
+        FramesWithinBounds(effect, 120);
+        EXPECT_EQ(effect.particleCount, c.heldCount);
+
+        // A full pool dies within one life and is refilled at once from the
+        // (at most 512) owed; the refill dies within a second life, and what
+        // the valid rate owed meanwhile comes out at once and dies within a
+        // third.
+        effect.particleRate = 0.5f;
+        constexpr int kSettleFrames = 3 * kDefaultLifeFrames + 15;
+        FramesWithinBounds(effect, kSettleFrames);
+        ExpectNormalSpawning(effect, 60);
+        EXPECT_NEAR(effect.particleCount, CleanPoolCount(0.5f, 120 + kSettleFrames + 60), 1);
+    }
 }
 
 }  // namespace
