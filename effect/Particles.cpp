@@ -41,7 +41,8 @@ std::int32_t SpawnFaceIndex(float timeSeconds, std::int32_t count, std::int32_t 
 
 float ParticleBaseLife(float life)
 {
-    return life * 2.5f + 0.5f;
+    // std::min answers its first argument for NaN, which keeps it NaN.
+    return std::min(life * 2.5f + 0.5f, kLongestBaseLife);
 }
 
 float ParticleBaseSize(float size)
@@ -139,7 +140,8 @@ float GravityFactor(std::int32_t type)
 bool StepParticle(Particle& particle, std::int32_t type, float gravity, float dt)
 {
     particle.life -= dt;
-    if (particle.life <= 0.0f)
+    // "Unless above 0", so that a NaN life ends as well.
+    if (!(particle.life > 0.0f))
         return false;
     particle.vy = ((GravityFactor(type) * gravity) * dt) * 60.0f + particle.vy;
     particle.x = particle.vx * dt + particle.x;

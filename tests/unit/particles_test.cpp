@@ -67,6 +67,26 @@ TEST(ParticleBaseValuesTest, LifeSizeAndSpeedFromTheParameters)
     }
 }
 
+TEST(ParticleBaseValuesTest, NoLifeOutlastsTheLongestValidOne)
+{
+    const struct {
+        const char* what;
+        float value;
+        float life;
+    } cases[] = {
+        {"2", 2.0f, kLongestBaseLife},
+        {"1e9", 1.0e9f, kLongestBaseLife},
+        {"infinity", kInfinity, kLongestBaseLife},
+        {"-1e9 stays short", -1.0e9f, -1.0e9f * 2.5f + 0.5f},
+        {"minus infinity stays short", -kInfinity, -kInfinity},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ParticleBaseLife(c.value), c.life);
+    }
+    EXPECT_TRUE(std::isnan(ParticleBaseLife(kNaN)));
+}
+
 TEST(NewParticleTest, EachTypeHasItsLifeSizeSpeedAndColour)
 {
     // Defaults: rate 0.5 (speed scale E = 0.06), size 0.3 (half side 0.0074),
@@ -183,6 +203,16 @@ TEST(StepParticleTest, AgesFadesAndGrowsOnlySmoke)
     Particle lastFrame;
     lastFrame.life = lastFrame.maxLife = kStep;  // reaches exactly 0
     EXPECT_FALSE(StepParticle(lastFrame, kSparks, 0.0f, kStep));
+}
+
+TEST(StepParticleTest, ALifeThatIsNotAboveZeroEnds)
+{
+    for (float life : {kNaN, -kInfinity, -1.0f, kStep}) {
+        SCOPED_TRACE(life);
+        Particle p;
+        p.life = p.maxLife = life;
+        EXPECT_FALSE(StepParticle(p, kSparks, 0.0f, kStep));
+    }
 }
 
 TEST(ParticlesOwedTest, ThePoolOwesNoDebtAndAtMostItsLength)
@@ -394,7 +424,8 @@ TEST_F(ParticlePool, TypesBeyondDataSpawnNothingButLiveParticlesGoOn)
 constexpr int kDefaultLifeFrames = 105;
 
 // Frames in which the pool must stay whole, whatever its parameters: it owes
-// 0 to 512 particles and holds at most 512.
+// 0 to 512 particles and holds at most 512, none with a life longer than the
+// longest a valid "Particle Life" gives sparks.
 void FramesWithinBounds(ZevFaceTracker& pool, int frames)
 {
     for (int frame = 0; frame < frames; ++frame) {
@@ -402,6 +433,8 @@ void FramesWithinBounds(ZevFaceTracker& pool, int frames)
         ASSERT_GE(pool.spawnAccumulator, 0.0f) << "frame " << frame;
         ASSERT_LE(pool.spawnAccumulator, static_cast<float>(kMaxParticles)) << "frame " << frame;
         ASSERT_LE(pool.particleCount, kMaxParticles);
+        for (int i = 0; i < pool.particleCount; ++i)
+            ASSERT_LE(pool.particles[i].life, kLongestBaseLife) << "frame " << frame << ", particle " << i;
     }
 }
 
@@ -468,6 +501,42 @@ TEST(ParticlePoolRecovery, ABadRateLeavesNoDebtAndNoLastingSurplus)
         FramesWithinBounds(effect, kSettleFrames);
         ExpectNormalSpawning(effect, 60);
         EXPECT_NEAR(effect.particleCount, CleanPoolCount(0.5f, 120 + kSettleFrames + 60), 1);
+    }
+}
+
+TEST(ParticlePoolRecovery, ABadLifeMakesNoParticleThatOutlivesTheLongestValidLife)
+{
+    const struct {
+        const char* what;
+        float life;
+        int heldCount;  // particles alive after two seconds of the value
+    } cases[] = {
+        {"NaN: each particle ends at its first step", kNaN, 0},
+        {"infinity lives 3 s", kInfinity, 160},
+        {"1e9 lives 3 s", 1.0e9f, 160},
+        {"minus infinity: each particle ends at its first step", -kInfinity, 0},
+        {"-1e9: each particle ends at its first step", -1.0e9f, 0},
+    };
+    constexpr int kLongestLifeFrames = 180;  // sparks at "Particle Life" 1
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZevFaceTracker effect;
+        StartPool(effect);
+        effect.particleRate = 1.0f;
+        effect.particleLife = c.life;
+        FramesWithinBounds(effect, 120);
+        EXPECT_NEAR(effect.particleCount, c.heldCount, 1);
+
+        effect.particleLife = 0.5f;
+        FramesWithinBounds(effect, kLongestLifeFrames);
+        for (int i = 0; i < effect.particleCount; ++i)
+            ASSERT_EQ(effect.particles[i].maxLife, 1.75f) << "particle " << i;
+
+        // The bad particles have died; the pool holds as many as one that
+        // never saw the value.
+        float cleanOwed = 0.0f;
+        EXPECT_EQ(effect.particleCount, CleanPoolCount(1.0f, 120 + kLongestLifeFrames, &cleanOwed));
+        EXPECT_EQ(effect.spawnAccumulator, cleanOwed);
     }
 }
 
