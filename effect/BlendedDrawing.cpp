@@ -108,15 +108,15 @@ void ZevFaceTracker::DrawParticles()
 namespace {
 
 // Runs draw(location of Color) with the one-colour program in use, the line
-// vertex array bound and the line width from "Network Thickness"; both
-// bindings are 0 afterwards.
+// vertex array bound and the line width given; both bindings are 0
+// afterwards.
 template <typename Draw>
-void WithLineProgram(const ffglex::ShaderProgram& lineProgram, GLuint lineVao, float networkThickness, Draw draw)
+void WithLineProgram(const ffglex::ShaderProgram& lineProgram, GLuint lineVao, float lineWidth, Draw draw)
 {
     const ffglex::ScopedProgramBinding program(lineProgram.GetProgramId());
     const GLint colorLocation = lineProgram.GetUniformLocation("Color");
     glBindVertexArray(lineVao);
-    glLineWidth(networkThickness * 5.0f + 1.0f);
+    glLineWidth(lineWidth);
     draw(colorLocation);
     glBindVertexArray(0);
 }
@@ -129,7 +129,7 @@ void ZevFaceTracker::DrawLogoNodeStep()
 {
     if (OptionIndex(defaultAsset) != kLogoNodesAsset || logoTexture == 0 || faces.empty())
         return;
-    WithLineProgram(lineProgram, lineVao, networkThickness,
+    WithLineProgram(lineProgram, lineVao, NetworkLineWidth(networkThickness, widestLineWidth),
                     [this](GLint colorLocation) { DrawLogoNodes(colorLocation); });
 }
 
@@ -158,7 +158,7 @@ void ZevFaceTracker::DrawNetworkStep()
 {
     if (!(showNetwork >= 0.5f) || faces.size() < 2)
         return;
-    WithLineProgram(lineProgram, lineVao, networkThickness,
+    WithLineProgram(lineProgram, lineVao, NetworkLineWidth(networkThickness, widestLineWidth),
                     [this](GLint colorLocation) { DrawNetwork(faces, colorLocation); });
 }
 

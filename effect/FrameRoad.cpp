@@ -24,6 +24,16 @@ bool FrameHoldDrawsPass(std::int32_t& counter, float frameHold)
     return true;
 }
 
+float NetworkLineWidth(float networkThickness, float widestLine)
+{
+    const float width = networkThickness * 5.0f + 1.0f;
+    // "Unless at least 1", so that NaN lands on 1 as well: GL refuses widths
+    // of 0 and below, and a NaN width is undefined.
+    if (!(width >= 1.0f))
+        return 1.0f;
+    return std::min(width, widestLine);
+}
+
 EffectPassUniforms EffectPassUniformsFor(const ZevFaceTracker& effect, const FFGLTextureStruct& input)
 {
     // The picture's size as signed values for the texel size, as unsigned

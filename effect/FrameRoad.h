@@ -1,6 +1,6 @@
 // The arithmetic of the frame road, kept apart from its OpenGL calls: the
 // fixed clock step, the "Frame Hold" gate, the values of the effect pass's
-// uniforms and the advance of an animated GIF.
+// uniforms, the width of the lines and the advance of an animated GIF.
 //
 // Guarantees: pure functions of their arguments (the gate and the GIF advance
 // change only the counter or record they are given), single precision as the
@@ -33,6 +33,11 @@ std::int32_t FrameHoldInterval(float frameHold);
 // Counts this frame; true when the effect pass is drawn in it, which also
 // starts the count again.
 bool FrameHoldDrawsPass(std::int32_t& counter, float frameHold);
+
+// The width of the network and logo-node lines: "Network Thickness" x 5 + 1,
+// raised to 1 (NaN gives 1) and capped at widestLine, the widest line the
+// context draws (at least 1), so that no value makes glLineWidth fail.
+float NetworkLineWidth(float networkThickness, float widestLine);
 
 struct FaceRectUniform {
     float x = 0.0f;

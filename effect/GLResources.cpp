@@ -3,6 +3,7 @@
 // InitGL leaves the vertex array, GL_ARRAY_BUFFER and 2D texture bindings at
 // 0 and restores nothing the host had bound. DeInitGL tolerates names that are
 // already 0, so it runs harmlessly on a half-made instance and twice in a row.
+#include <cmath>
 #include <cstddef>
 
 #include "effect/Shaders.h"
@@ -67,6 +68,19 @@ void DeleteTexture(GLuint& name)
     name = 0;
 }
 
+// A forward-compatible core context refuses any line wider than 1; the
+// others take any width and draw at most the top of the aliased range.
+float WidestLineWidth()
+{
+    GLint flags = 0;
+    glGetIntegerv(GL_CONTEXT_FLAGS, &flags);
+    if ((flags & GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT) != 0)
+        return 1.0f;
+    GLfloat range[2] = {1.0f, 1.0f};
+    glGetFloatv(GL_ALIASED_LINE_WIDTH_RANGE, range);
+    return range[1] > 1.0f && std::isfinite(range[1]) ? range[1] : 1.0f;
+}
+
 }  // namespace
 
 FFResult ZevFaceTracker::InitGL(const FFGLViewportStruct* hostViewport)
@@ -81,6 +95,7 @@ FFResult ZevFaceTracker::InitGL(const FFGLViewportStruct* hostViewport)
         return FF_FAIL;
     }
 
+    widestLineWidth = WidestLineWidth();
     glGenFramebuffers(1, &readbackFbo);
     CreateVertexStore(lineVao, lineVbo, kLineBufferBytes, [] {
         glEnableVertexAttribArray(0);

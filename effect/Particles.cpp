@@ -1,5 +1,6 @@
 #include "effect/Particles.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "effect/Numeric.h"
@@ -24,6 +25,14 @@ float ParticlesOwed(float rate, float dt)
     return (rate * 75.0f + 5.0f) * dt;
 }
 
+float OwedWithinPool(float owed)
+{
+    // "Unless above 0", so that NaN owes nothing as well.
+    if (!(owed > 0.0f))
+        return 0.0f;
+    return std::min(owed, static_cast<float>(kMaxParticles));
+}
+
 std::int32_t SpawnFaceIndex(float timeSeconds, std::int32_t count, std::int32_t numFaces)
 {
     const float noise = ParticleNoise(timeSeconds * 17.3f + static_cast<float>(count));
@@ -32,7 +41,8 @@ std::int32_t SpawnFaceIndex(float timeSeconds, std::int32_t count, std::int32_t 
 
 float ParticleBaseLife(float life)
 {
-    return life * 2.5f + 0.5f;
+    // std::min answers its first argument for NaN, which keeps it NaN.
+    return std::min(life * 2.5f + 0.5f, kLongestBaseLife);
 }
 
 float ParticleBaseSize(float size)
@@ -130,7 +140,8 @@ float GravityFactor(std::int32_t type)
 bool StepParticle(Particle& particle, std::int32_t type, float gravity, float dt)
 {
     particle.life -= dt;
-    if (particle.life <= 0.0f)
+    // "Unless above 0", so that a NaN life ends as well.
+    if (!(particle.life > 0.0f))
         return false;
     particle.vy = ((GravityFactor(type) * gravity) * dt) * 60.0f + particle.vy;
     particle.x = particle.vx * dt + particle.x;
@@ -173,7 +184,7 @@ void ZevFaceTracker::SpawnParticles(float dt)
     if (!IsSpawningParticleType(type) || faces.empty())
         return;
 
-    spawnAccumulator = ParticlesOwed(particleRate, dt) + spawnAccumulator;
+    spawnAccumulator = OwedWithinPool(ParticlesOwed(particleRate, dt) + spawnAccumulator);
     const ParticleLook look{type, particleRate, particleSize, particleLife};
     const auto numFaces = static_cast<std::int32_t>(faces.size());
     while (spawnAccumulator >= 1.0f) {

@@ -36,13 +36,22 @@ float ParticleNoise(float s);
 // rate 0, 80 at rate 1.
 float ParticlesOwed(float rate, float dt);
 
+// What the pool may owe: `owed` kept within 0..kMaxParticles, NaN as 0. A
+// wrong "Particle Rate" then leaves no debt and at most a pool's worth
+// owed, which the deaths of the particles it made use up; valid rates stay
+// inside both bounds and are left as they are.
+float OwedWithinPool(float owed);
+
 // Which of numFaces faces (at least 1) the particle with pool index `count`
 // springs from at effect time `timeSeconds`.
 std::int32_t SpawnFaceIndex(float timeSeconds, std::int32_t count, std::int32_t numFaces);
 
 // Base values of a new particle before its type changes them: life in
 // seconds (0.5 to 3), half side (0.002 to 0.02) and speed scale (0.02 to 0.1)
-// for parameter values 0 to 1.
+// for parameter values 0 to 1. The life is never longer than the 3 seconds
+// of value 1, so every particle dies; a NaN life stays NaN, and StepParticle
+// drops such a particle at its first step.
+constexpr float kLongestBaseLife = 3.0f;  // "Particle Life" 1 x 2.5 + 0.5
 float ParticleBaseLife(float life);
 float ParticleBaseSize(float size);
 float ParticleSpeedScale(float rate);
@@ -63,8 +72,8 @@ Particle NewParticle(const ParticleLook& look, const TrackedFace& face, std::int
 // smoke -0.3, data 0, anything else 1.
 float GravityFactor(std::int32_t type);
 
-// Ages the particle by dt and moves it; false when its life has run out (it
-// is then left unmoved and must be dropped).
+// Ages the particle by dt and moves it; false when its life has run out or
+// is NaN (it is then left unmoved and must be dropped).
 bool StepParticle(Particle& particle, std::int32_t type, float gravity, float dt);
 
 // The square of a particle: six (x, y) vertices, two triangles, 48 bytes.

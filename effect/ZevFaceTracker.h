@@ -112,6 +112,9 @@ public:
     GLuint lineVbo = 0;
     GLuint quadVao = 0;
     GLuint quadVbo = 0;
+    // The widest line the context draws without an error: 1 in a
+    // forward-compatible context, else the top of its aliased range.
+    float widestLineWidth = 1.0f;
 
     std::vector<std::uint8_t> scanPixels;  // RGBA, rows bottom-up
     int scanWidth = 0;
@@ -159,7 +162,7 @@ public:
     float timeSeconds = 0.0f;  // the effect clock
     Particle particles[kMaxParticles] = {};  // live ones first
     int particleCount = 0;
-    float spawnAccumulator = 0.0f;  // particles owed by the spawn rate
+    float spawnAccumulator = 0.0f;  // particles owed by the spawn rate, 0 to kMaxParticles
 };
 
 // The factory that the plug-in information carries: a new effect object in

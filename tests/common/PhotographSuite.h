@@ -30,13 +30,18 @@ inline GLint IntegerState(GLenum name)
 }
 
 // Suite is the deriving fixture, so that every suite has statics of its own.
+// A suite that declares a public `static constexpr bool kForwardCompatible =
+// true` runs in a forward-compatible context, as some hosts make.
 template <typename Suite>
 class PhotographSuite : public ::testing::Test {
+public:
+    static constexpr bool kForwardCompatible = false;
+
 protected:
     static void SetUpTestSuite()
     {
         context = new host::HeadlessGLContext();
-        if (!context->Create())
+        if (!context->Create(4, 5, Suite::kForwardCompatible))
             return;
         plugin = new host::PluginLibrary();
         plugin->Load(ZEV_PLUGIN_PATH);

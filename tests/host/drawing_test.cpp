@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/common/ParameterNumbers.h"
 #include "tests/common/PhotographSuite.h"
 #include "tests/host/drawing_peek.h"
 
@@ -21,27 +22,10 @@ namespace {
 
 using namespace host;
 using namespace test_pictures;
+using namespace parameter_numbers;
 
 constexpr char kCascadePath[] = "/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml";
 
-// Parameter numbers and option values.
-enum : std::uint32_t {
-    kDefaultAsset = 1,
-    kOverlayScale = 2,
-    kShowNetwork = 5,
-    kCascadeFolder = 7,
-    kSensitivity = 8,
-    kHueShift = 9,
-    kNetworkThickness = 10,
-    kParticles = 11,
-    kParticleRate = 12,
-    kScanResolution = 17,
-};
-constexpr float kQmnLogo = 0.0f;
-constexpr float kGasMask = 1.0f;
-constexpr float kAssetNone = 2.0f;
-constexpr float kLogoNodes = 3.0f;
-constexpr float kSparks = 1.0f, kEmbers = 2.0f, kSmoke = 3.0f, kData = 4.0f;
 
 // At the default "Sensitivity" 0.7 the cascade also takes part of the
 // backdrop for a face; at 0.5 it finds the astronaut's face alone.

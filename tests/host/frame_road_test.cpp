@@ -19,36 +19,18 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
 
+#include "tests/common/ParameterNumbers.h"
 #include "tests/common/PhotographSuite.h"
 
 namespace {
 
 using namespace host;
 using namespace test_pictures;
+using namespace parameter_numbers;
 
 constexpr char kCascadePath[] = "/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml";
 constexpr char kIncompleteLine[] = "ZevFaceTracker: readback FBO incomplete";
 constexpr FFGLViewportStruct kViewport{0, 0, 512, 512};
-
-// Parameter numbers.
-enum : std::uint32_t {
-    kDefaultAsset = 1,
-    kFaceEffect = 3,
-    kEffectIntensity = 4,
-    kCascadeFolder = 7,
-    kSensitivity = 8,
-    kParticles = 11,
-    kScanResolution = 17,
-    kEdgeDetect = 18,
-    kFrameHold = 19,
-    kDesaturation = 20,
-    kContrast = 21,
-    kPinkIsolation = 22,
-    kChromaticAberr = 23,
-};
-constexpr float kAssetNone = 2.0f;
-constexpr float kPixelate = 1.0f;
-constexpr float kNegative = 5.0f;
 
 Picture Uniform(std::uint32_t width, std::uint32_t height, std::initializer_list<std::uint8_t> rgba)
 {

@@ -185,6 +185,30 @@ TEST(TrackFacesTest, SmoothZeroGivesRawValues)
     EXPECT_FLOAT_EQ(face.centerY, face.rawCenterY);
 }
 
+TEST(TrackFacesTest, ABadSmoothSpoilsNoLaterFrame)
+{
+    // The face steps from (96, 96) to (100, 96) on the scan. A bad value
+    // leaves a smoothed face that is NaN, infinite or far away; the next
+    // frame can't match it and starts again from the raw rectangle.
+    const float kInfinity = std::numeric_limits<float>::infinity();
+    const DetectionRect moved{100, 96, 64, 64};
+    const std::vector<TrackedFace> first = TrackFaces({}, {kCentred}, 256, 256, 0.5f, 8.0f);
+    const std::vector<TrackedFace> fresh = TrackFaces({}, {moved}, 256, 256, 0.5f, 8.0f);
+    for (float smooth : {kNaN, kInfinity, -kInfinity, 1.0e9f, -1.0e9f}) {
+        SCOPED_TRACE(smooth);
+        const std::vector<TrackedFace> spoilt = TrackFaces(first, {moved}, 256, 256, smooth, 8.0f);
+        ASSERT_EQ(spoilt.size(), 1u);
+        const std::vector<TrackedFace> next = TrackFaces(spoilt, {moved}, 256, 256, 0.5f, 8.0f);
+        ASSERT_EQ(next.size(), 1u);
+        EXPECT_EQ(next[0].x, fresh[0].x);
+        EXPECT_EQ(next[0].y, fresh[0].y);
+        EXPECT_EQ(next[0].width, fresh[0].width);
+        EXPECT_EQ(next[0].height, fresh[0].height);
+        EXPECT_EQ(next[0].centerX, fresh[0].centerX);
+        EXPECT_EQ(next[0].centerY, fresh[0].centerY);
+    }
+}
+
 TEST(TrackFacesTest, NoDetectionDropsEveryPreviousFace)
 {
     const std::vector<TrackedFace> previous(5, PreviousFace(0.5f, 0.5f, 0.25f));

@@ -2,8 +2,10 @@
 // of GL initialisation and their release, the built-in textures, the overlay
 // release, and the parts of a frame that only the instance's members show
 // (clock, pending load, scan image).
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,7 +85,10 @@ protected:
         return effect->ProcessOpenGL(&frame);
     }
 
+public:
     static constexpr FFGLViewportStruct kViewport{3, 4, 320, 240};
+
+protected:
     host::HeadlessGLContext context;
     std::unique_ptr<ZevFaceTracker> effect;
 };
@@ -494,6 +499,84 @@ TEST_F(EffectGLTest, ReleaseOverlayDeletesEachTextureOnceAndKeepsThePath)
         EXPECT_FALSE(overlay.needsLoad);
 
         made.ReleaseOverlay();  // nothing left to delete
+    }
+}
+
+// Two faces close enough for network lines and logo-node lines within and
+// between them.
+std::vector<TrackedFace> TwoFaces()
+{
+    std::vector<TrackedFace> faces(2);
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        TrackedFace& face = faces[i];
+        face.width = 0.2f;
+        face.height = 0.25f;
+        face.x = 0.2f + 0.3f * static_cast<float>(i);
+        face.y = 0.4f;
+        face.centerX = face.x + 0.1f;
+        face.centerY = face.y + 0.125f;
+    }
+    return faces;
+}
+
+float LineWidthState()
+{
+    GLfloat width = 0.0f;
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    return width;
+}
+
+TEST(LineWidthGLTest, NoThicknessMakesALineWidthTheContextRefuses)
+{
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInfinity = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* what;
+        float thickness;
+        float width;  // before the context's own limit
+    } cases[] = {
+        {"the default", 0.3f, 2.5f},
+        {"0", 0.0f, 1.0f},
+        {"1", 1.0f, 6.0f},
+        {"-0.5", -0.5f, 1.0f},
+        {"-1e9", -1.0e9f, 1.0f},
+        {"minus infinity", -kInfinity, 1.0f},
+        {"NaN", kNaN, 1.0f},
+        {"1e9", 1.0e9f, kInfinity},
+        {"infinity", kInfinity, kInfinity},
+    };
+    for (bool forwardCompatible : {false, true}) {
+        SCOPED_TRACE(forwardCompatible ? "forward-compatible context" : "core context");
+        host::HeadlessGLContext context;
+        ASSERT_TRUE(context.Create(4, 5, forwardCompatible)) << context.Error();
+        ASSERT_TRUE(platform::InitGLLoader());
+        GLfloat range[2] = {0.0f, 0.0f};
+        glGetFloatv(GL_ALIASED_LINE_WIDTH_RANGE, range);
+        const float widest = forwardCompatible ? 1.0f : range[1];
+
+        ZevFaceTracker effect;
+        effect.cascadeLoaded = true;
+        ASSERT_EQ(effect.InitGL(&EffectGLTest::kViewport), FF_SUCCESS);
+        effect.faces = TwoFaces();
+        effect.defaultAsset = 3.0f;  // "Logo Nodes"
+        effect.showNetwork = 1.0f;
+        host::Framebuffer target(64, 64);
+        target.Bind();
+        glEnable(GL_BLEND);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            effect.networkThickness = c.thickness;
+            glLineWidth(1.0f);
+            effect.DrawLogoNodeStep();
+            EXPECT_EQ(LineWidthState(), std::min(c.width, widest));
+            glLineWidth(1.0f);
+            effect.DrawNetworkStep();
+            EXPECT_EQ(LineWidthState(), std::min(c.width, widest));
+        }
+        glDisable(GL_BLEND);
+        glLineWidth(1.0f);
+        effect.DeInitGL();
+        EXPECT_TRUE(context.DebugErrors().empty()) << context.DebugErrors().front();
     }
 }
 

@@ -1,6 +1,6 @@
-// The arithmetic of the frame road: the "Frame Hold" gate, the effect pass's
-// uniform values and the animated GIF's frame clock; and detection without a
-// cascade.
+// The arithmetic of the frame road: the "Frame Hold" gate, the line width,
+// the effect pass's uniform values and the animated GIF's frame clock; and
+// detection without a cascade or with extreme detector settings.
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -14,6 +14,7 @@ namespace {
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInfinity = std::numeric_limits<float>::infinity();
+constexpr char kCascadePath[] = "/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml";
 
 // The 1-based numbers of the frames, out of `frames`, on which the pass is drawn.
 std::vector<int> DrawnFrames(float frameHold, int frames)
@@ -69,6 +70,52 @@ TEST(FrameHoldGateTest, LargeHoldsWaitWithoutOverflowingTheCounter)
     EXPECT_FALSE(FrameHoldDrawsPass(counter, 1.0e8f));
     EXPECT_TRUE(FrameHoldDrawsPass(counter, 1.0e8f));
     EXPECT_EQ(counter, 0);
+}
+
+TEST(FrameHoldGateTest, AValidHoldDrawsAtOnceAfterAHugeOne)
+{
+    // A hold of 1e8 left the counter far along; 0.5 must not wait it out.
+    std::int32_t counter = 0;
+    for (int frame = 0; frame < 1000; ++frame)
+        ASSERT_FALSE(FrameHoldDrawsPass(counter, 1.0e8f));
+    EXPECT_TRUE(FrameHoldDrawsPass(counter, 0.5f));
+    std::vector<int> drawn;
+    for (int frame = 1; frame <= 16; ++frame)
+        if (FrameHoldDrawsPass(counter, 0.5f))
+            drawn.push_back(frame);
+    EXPECT_EQ(drawn, EveryNth(8, 16));
+}
+
+TEST(NetworkLineWidthTest, ThicknessTimesFivePlusOneWithinWhatTheContextDraws)
+{
+    struct Case {
+        const char* what;
+        float thickness;
+        float widestLine;
+        float width;
+    };
+    const float kWidest = 255.0f;  // llvmpipe's aliased range
+    const Case cases[] = {
+        {"0 is 1", 0.0f, kWidest, 1.0f},
+        {"the default 0.3 is 2.5", 0.3f, kWidest, 2.5f},
+        {"1 is 6", 1.0f, kWidest, 6.0f},
+        {"forward compatible: the default is 1", 0.3f, 1.0f, 1.0f},
+        {"forward compatible: 1 is 1", 1.0f, 1.0f, 1.0f},
+        {"a narrow range caps 1", 1.0f, 4.0f, 4.0f},
+        {"-0.2 would be 0", -0.2f, kWidest, 1.0f},
+        {"-0.5 would be negative", -0.5f, kWidest, 1.0f},
+        {"-1e9", -1.0e9f, kWidest, 1.0f},
+        {"minus infinity", -kInfinity, kWidest, 1.0f},
+        {"NaN", kNaN, kWidest, 1.0f},
+        {"NaN, forward compatible", kNaN, 1.0f, 1.0f},
+        {"1e9 is the widest", 1.0e9f, kWidest, kWidest},
+        {"infinity is the widest", kInfinity, kWidest, kWidest},
+        {"infinity, forward compatible", kInfinity, 1.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(NetworkLineWidth(c.thickness, c.widestLine), c.width);
+    }
 }
 
 // A 1280 x 720 picture in a 2048 x 1024 texture: MaxUV (0.625, 0.703125).
@@ -258,6 +305,29 @@ TEST(DetectFacesTest, WithoutACascadeEmptiesTheListAndNothingElse)
     // No pixels to read: nothing but the flag may be looked at.
     effect.DetectFaces(nullptr, 0, 0);
     EXPECT_TRUE(effect.faces.empty());
+}
+
+TEST(DetectFacesTest, NoSensitivityOrMinFaceSizeMakesTheDetectorFail)
+{
+    ZevFaceTracker effect;
+    ASSERT_TRUE(effect.faceCascade.load(kCascadePath));
+    effect.cascadeLoaded = true;
+    constexpr int kSide = 64;
+    std::vector<std::uint8_t> pixels(std::size_t{kSide} * kSide * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<std::uint8_t>(i * 31 + i / 251);
+
+    // 1.8e8 makes the smallest face 2.07e9 pixels across on this scan, just
+    // inside the integer range.
+    const float values[] = {kNaN, kInfinity, -kInfinity, 1.0e9f, -1.0e9f, 1.8e8f};
+    for (float sensitivity : values) {
+        for (float minFaceSize : values) {
+            SCOPED_TRACE(::testing::Message() << "sensitivity " << sensitivity << ", min face size " << minFaceSize);
+            effect.sensitivity = sensitivity;
+            effect.minFaceSize = minFaceSize;
+            EXPECT_NO_THROW(effect.DetectFaces(pixels.data(), kSide, kSide));
+        }
+    }
 }
 
 }  // namespace

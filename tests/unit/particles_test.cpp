@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -14,6 +15,8 @@
 namespace {
 
 constexpr float kStep = 0.016666668f;  // one frame
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInfinity = std::numeric_limits<float>::infinity();
 
 TrackedFace FaceAt(float centerX, float centerY, float width, float height)
 {
@@ -62,6 +65,26 @@ TEST(ParticleBaseValuesTest, LifeSizeAndSpeedFromTheParameters)
         EXPECT_FLOAT_EQ(ParticleBaseSize(c.value), c.size);
         EXPECT_FLOAT_EQ(ParticleSpeedScale(c.value), c.speed);
     }
+}
+
+TEST(ParticleBaseValuesTest, NoLifeOutlastsTheLongestValidOne)
+{
+    const struct {
+        const char* what;
+        float value;
+        float life;
+    } cases[] = {
+        {"2", 2.0f, kLongestBaseLife},
+        {"1e9", 1.0e9f, kLongestBaseLife},
+        {"infinity", kInfinity, kLongestBaseLife},
+        {"-1e9 stays short", -1.0e9f, -1.0e9f * 2.5f + 0.5f},
+        {"minus infinity stays short", -kInfinity, -kInfinity},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ParticleBaseLife(c.value), c.life);
+    }
+    EXPECT_TRUE(std::isnan(ParticleBaseLife(kNaN)));
 }
 
 TEST(NewParticleTest, EachTypeHasItsLifeSizeSpeedAndColour)
@@ -182,6 +205,40 @@ TEST(StepParticleTest, AgesFadesAndGrowsOnlySmoke)
     EXPECT_FALSE(StepParticle(lastFrame, kSparks, 0.0f, kStep));
 }
 
+TEST(StepParticleTest, ALifeThatIsNotAboveZeroEnds)
+{
+    for (float life : {kNaN, -kInfinity, -1.0f, kStep}) {
+        SCOPED_TRACE(life);
+        Particle p;
+        p.life = p.maxLife = life;
+        EXPECT_FALSE(StepParticle(p, kSparks, 0.0f, kStep));
+    }
+}
+
+TEST(ParticlesOwedTest, ThePoolOwesNoDebtAndAtMostItsLength)
+{
+    const struct {
+        float owed;
+        float kept;
+    } cases[] = {
+        {kNaN, 0.0f},
+        {-kInfinity, 0.0f},
+        {-1.0e9f, 0.0f},
+        {-0.5f, 0.0f},
+        {0.0f, 0.0f},
+        {0.70833337f, 0.70833337f},
+        {511.5f, 511.5f},
+        {512.0f, 512.0f},
+        {513.0f, 512.0f},
+        {1.0e9f, 512.0f},
+        {kInfinity, 512.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.owed);
+        EXPECT_EQ(OwedWithinPool(c.owed), c.kept);
+    }
+}
+
 TEST(ParticleDrawingTest, SquareAndColour)
 {
     Particle p;
@@ -203,22 +260,26 @@ TEST(ParticleDrawingTest, SquareAndColour)
 
 // --- the pool of an effect ---------------------------------------------------------
 
+// A pool of sparks on one face, at the default rate and life.
+void StartPool(ZevFaceTracker& pool)
+{
+    pool.faces = {FaceAt(0.5f, 0.5f, 0.2f, 0.3f)};
+    pool.particleType = kSparks;
+    pool.timeSeconds = 3.0f;
+}
+
+// One frame of the particle step without drawing.
+void PoolFrame(ZevFaceTracker& pool)
+{
+    pool.timeSeconds += kStep;
+    pool.SpawnParticles(kStep);
+    pool.UpdateParticles(kStep);
+}
+
 class ParticlePool : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        effect.faces = {FaceAt(0.5f, 0.5f, 0.2f, 0.3f)};
-        effect.particleType = kSparks;
-        effect.timeSeconds = 3.0f;
-    }
-
-    // One frame of the particle step without drawing.
-    void Frame()
-    {
-        effect.timeSeconds += kStep;
-        effect.SpawnParticles(kStep);
-        effect.UpdateParticles(kStep);
-    }
+    void SetUp() override { StartPool(effect); }
+    void Frame() { PoolFrame(effect); }
 
     ZevFaceTracker effect;
 };
@@ -355,6 +416,128 @@ TEST_F(ParticlePool, TypesBeyondDataSpawnNothingButLiveParticlesGoOn)
     effect.SpawnParticles(kStep);
     effect.SpawnParticles(kStep);
     EXPECT_GT(effect.particleCount, before);
+}
+
+// --- recovery from values outside the declared ranges ---------------------------
+
+// Sparks at the default life of 1.75 s (105 frames).
+constexpr int kDefaultLifeFrames = 105;
+
+// Frames in which the pool must stay whole, whatever its parameters: it owes
+// 0 to 512 particles and holds at most 512, none with a life longer than the
+// longest a valid "Particle Life" gives sparks.
+void FramesWithinBounds(ZevFaceTracker& pool, int frames)
+{
+    for (int frame = 0; frame < frames; ++frame) {
+        PoolFrame(pool);
+        ASSERT_GE(pool.spawnAccumulator, 0.0f) << "frame " << frame;
+        ASSERT_LE(pool.spawnAccumulator, static_cast<float>(kMaxParticles)) << "frame " << frame;
+        ASSERT_LE(pool.particleCount, kMaxParticles);
+        for (int i = 0; i < pool.particleCount; ++i)
+            ASSERT_LE(pool.particles[i].life, kLongestBaseLife) << "frame " << frame << ", particle " << i;
+    }
+}
+
+// Frames at the default rate as a clean pool has them: 0 or 1 spawned a
+// frame, less than one owed after it, 42.5 a second.
+void ExpectNormalSpawning(ZevFaceTracker& pool, int frames)
+{
+    int total = 0;
+    for (int frame = 0; frame < frames; ++frame) {
+        const int before = pool.particleCount;
+        pool.timeSeconds += kStep;
+        pool.SpawnParticles(kStep);
+        const int spawned = pool.particleCount - before;
+        ASSERT_GE(spawned, 0) << "frame " << frame;
+        ASSERT_LE(spawned, 1) << "frame " << frame;
+        ASSERT_GE(pool.spawnAccumulator, 0.0f) << "frame " << frame;
+        ASSERT_LT(pool.spawnAccumulator, 1.0f) << "frame " << frame;
+        total += spawned;
+        pool.UpdateParticles(kStep);
+    }
+    EXPECT_NEAR(total, static_cast<float>(frames) * 0.70833337f, 1.0f);
+}
+
+// A pool that never saw a bad value, after `frames` frames at `rate`.
+int CleanPoolCount(float rate, int frames, float* owed = nullptr)
+{
+    ZevFaceTracker clean;
+    StartPool(clean);
+    clean.particleRate = rate;
+    for (int frame = 0; frame < frames; ++frame)
+        PoolFrame(clean);
+    if (owed != nullptr)
+        *owed = clean.spawnAccumulator;
+    return clean.particleCount;
+}
+
+TEST(ParticlePoolRecovery, ABadRateLeavesNoDebtAndNoLastingSurplus)
+{
+    const struct {
+        const char* what;
+        float rate;
+        int heldCount;  // particles alive while the rate is held
+    } cases[] = {
+        {"NaN spawns nothing", kNaN, 0},
+        {"minus infinity spawns nothing", -kInfinity, 0},
+        {"-1e9 spawns nothing", -1.0e9f, 0},
+        {"infinity keeps the pool full", kInfinity, kMaxParticles},
+        {"1e9 keeps the pool full", 1.0e9f, kMaxParticles},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZevFaceTracker effect;
+        StartPool(effect);
+        effect.particleRate = c.rate;
+        FramesWithinBounds(effect, 120);
+        EXPECT_EQ(effect.particleCount, c.heldCount);
+
+        // A full pool dies within one life and is refilled at once from the
+        // (at most 512) owed; the refill dies within a second life, and what
+        // the valid rate owed meanwhile comes out at once and dies within a
+        // third.
+        effect.particleRate = 0.5f;
+        constexpr int kSettleFrames = 3 * kDefaultLifeFrames + 15;
+        FramesWithinBounds(effect, kSettleFrames);
+        ExpectNormalSpawning(effect, 60);
+        EXPECT_NEAR(effect.particleCount, CleanPoolCount(0.5f, 120 + kSettleFrames + 60), 1);
+    }
+}
+
+TEST(ParticlePoolRecovery, ABadLifeMakesNoParticleThatOutlivesTheLongestValidLife)
+{
+    const struct {
+        const char* what;
+        float life;
+        int heldCount;  // particles alive after two seconds of the value
+    } cases[] = {
+        {"NaN: each particle ends at its first step", kNaN, 0},
+        {"infinity lives 3 s", kInfinity, 160},
+        {"1e9 lives 3 s", 1.0e9f, 160},
+        {"minus infinity: each particle ends at its first step", -kInfinity, 0},
+        {"-1e9: each particle ends at its first step", -1.0e9f, 0},
+    };
+    constexpr int kLongestLifeFrames = 180;  // sparks at "Particle Life" 1
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZevFaceTracker effect;
+        StartPool(effect);
+        effect.particleRate = 1.0f;
+        effect.particleLife = c.life;
+        FramesWithinBounds(effect, 120);
+        EXPECT_NEAR(effect.particleCount, c.heldCount, 1);
+
+        effect.particleLife = 0.5f;
+        FramesWithinBounds(effect, kLongestLifeFrames);
+        for (int i = 0; i < effect.particleCount; ++i)
+            ASSERT_EQ(effect.particles[i].maxLife, 1.75f) << "particle " << i;
+
+        // The bad particles have died; the pool holds as many as one that
+        // never saw the value.
+        float cleanOwed = 0.0f;
+        EXPECT_EQ(effect.particleCount, CleanPoolCount(1.0f, 120 + kLongestLifeFrames, &cleanOwed));
+        EXPECT_EQ(effect.spawnAccumulator, cleanOwed);
+    }
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ HeadlessGLContext::~HeadlessGLContext()
     Destroy();
 }
 
-bool HeadlessGLContext::Create(int major, int minor)
+bool HeadlessGLContext::Create(int major, int minor, bool forwardCompatible)
 {
     Destroy();
     native->display = OpenSurfacelessDisplay(error);
@@ -98,6 +98,7 @@ bool HeadlessGLContext::Create(int major, int minor)
         EGL_CONTEXT_MINOR_VERSION, minor,
         EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
         EGL_CONTEXT_OPENGL_DEBUG, EGL_TRUE,
+        EGL_CONTEXT_OPENGL_FORWARD_COMPATIBLE, forwardCompatible ? EGL_TRUE : EGL_FALSE,
         EGL_NONE};
     native->context = eglCreateContext(native->display, ChooseConfig(native->display), EGL_NO_CONTEXT, attributes);
     if (native->context == EGL_NO_CONTEXT) {

@@ -113,7 +113,7 @@ HeadlessGLContext::~HeadlessGLContext()
     Destroy();
 }
 
-bool HeadlessGLContext::Create(int major, int minor)
+bool HeadlessGLContext::Create(int major, int minor, bool forwardCompatible)
 {
     Destroy();
     if (!RegisterWindowClass(error))
@@ -140,7 +140,8 @@ bool HeadlessGLContext::Create(int major, int minor)
         WGL_CONTEXT_MAJOR_VERSION_ARB, major,
         WGL_CONTEXT_MINOR_VERSION_ARB, minor,
         WGL_CONTEXT_PROFILE_MASK_ARB, WGL_CONTEXT_CORE_PROFILE_BIT_ARB,
-        WGL_CONTEXT_FLAGS_ARB, WGL_CONTEXT_DEBUG_BIT_ARB,
+        WGL_CONTEXT_FLAGS_ARB,
+        WGL_CONTEXT_DEBUG_BIT_ARB | (forwardCompatible ? WGL_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB : 0),
         0};
     native->context = create(native->deviceContext, nullptr, attributes);
     if (native->context == nullptr) {
