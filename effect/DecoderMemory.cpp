@@ -30,7 +30,8 @@ void* Reserve(std::size_t size, std::size_t capacity)
 {
     if (!CanReserve(capacity))
         return nullptr;
-    auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + capacity));
+    // Large blocks come zeroed from the system for free.
+    auto* header = static_cast<BlockHeader*>(std::calloc(1, sizeof(BlockHeader) + capacity));
     if (header == nullptr)
         return nullptr;
     header->size = size;
