@@ -1,0 +1,236 @@
+// The overlay decode path against hostile files: the guards let every valid
+// file through to the same pixels and refuse what the decoder in use
+// mishandles, every file that once broke it is refused cleanly, and a decode
+// survives every allocation that can fail on it.
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include "effect/DecoderGuards.h"
+#include "effect/DecoderMemory.h"
+#include "effect/OverlayDecoding.h"
+#include "tests/unit/overlay_test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testfiles::Bytes;
+
+constexpr std::int32_t kAnyTextureSide = 16384;
+
+// The segments of the gradient JPEG, by offset: tables, frame, scan.
+Bytes GradientPart(std::size_t from, std::size_t to)
+{
+    const Bytes& jpeg = testfiles::GradientJpeg();
+    return Bytes(jpeg.begin() + static_cast<std::ptrdiff_t>(from), jpeg.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+Bytes Joined(std::initializer_list<Bytes> parts)
+{
+    Bytes joined;
+    for (const Bytes& part : parts)
+        joined.insert(joined.end(), part.begin(), part.end());
+    return joined;
+}
+
+// A Huffman table segment of one DC table (slot 0) with codes codes: 255 of
+// length 8 and the rest of length 9, which the code space holds.
+Bytes HuffmanSegmentWithCodes(int codes)
+{
+    const int longer = codes - 255;
+    const auto length = static_cast<std::uint16_t>(2 + 17 + codes);
+    Bytes segment = {0xFF, 0xC4, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length), 0x00};
+    for (int bits = 1; bits <= 16; ++bits)
+        segment.push_back(static_cast<std::uint8_t>(bits == 8 ? 255 : bits == 9 ? longer : 0));
+    for (int i = 0; i < codes; ++i)
+        segment.push_back(static_cast<std::uint8_t>(i));
+    return segment;
+}
+
+// The gradient JPEG with extra segments right after its start.
+Bytes GradientWithSegmentFirst(const Bytes& segment)
+{
+    const Bytes& jpeg = testfiles::GradientJpeg();
+    return Joined({GradientPart(0, 2), segment, GradientPart(2, jpeg.size())});
+}
+
+// The gradient JPEG's scan names these tables for its first component.
+Bytes GradientWithFirstScanTables(std::uint8_t tables)
+{
+    Bytes jpeg = testfiles::GradientJpeg();
+    constexpr std::size_t kFirstComponentTables = 0x251 + 6;
+    jpeg[kFirstComponentTables] = tables;
+    return jpeg;
+}
+
+// The decoder's own answer for bytes, rows bottom first, as the effect asks.
+Bytes DecodedDirectly(const Bytes& bytes)
+{
+    int width = 0, height = 0, channels = 0;
+    stbi_set_flip_vertically_on_load(1);
+    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+    stbi_set_flip_vertically_on_load(0);
+    Bytes copy;
+    if (pixels != nullptr)
+        copy.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    stbi_image_free(pixels);
+    return copy;
+}
+
+std::vector<fs::path> FilesIn(const fs::path& folder)
+{
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+struct ValidFile {
+    std::string name;
+    Bytes bytes;
+};
+
+// Valid files of every format, the JPEGs from several encoders.
+std::vector<ValidFile> ValidFiles()
+{
+    std::vector<ValidFile> files = {{"gradient.jpg", testfiles::GradientJpeg()},
+                                    {"256 Huffman codes", GradientWithSegmentFirst(HuffmanSegmentWithCodes(256))}};
+    for (const fs::path& path : FilesIn(fs::path(ZEV_SOURCE_DIR) / "tests/fuzz/seeds"))
+        files.push_back({path.filename().string(), testfiles::ReadBytes(path.string())});
+    const testfiles::ScratchFolder folder;
+    const testfiles::StillFormat formats[] = {testfiles::StillFormat::Png, testfiles::StillFormat::Bmp,
+                                              testfiles::StillFormat::Tga};
+    for (testfiles::StillFormat format : formats) {
+        for (int channels : {3, 4}) {
+            const std::string path = folder / "still";
+            EXPECT_TRUE(testfiles::WriteStill(path, format, testfiles::GradientPicture(), channels));
+            files.push_back({"written format " + std::to_string(static_cast<int>(format)) + ", " +
+                                 std::to_string(channels) + " channels",
+                             testfiles::ReadBytes(path)});
+        }
+    }
+    return files;
+}
+
+TEST(DecoderGuards, ValidFilesPassAndDecodeToTheDecodersOwnPixels)
+{
+    for (const ValidFile& file : ValidFiles()) {
+        SCOPED_TRACE(file.name);
+        EXPECT_TRUE(StillPictureIsSafeToDecode(file.bytes));
+        const DecodedOverlay decoded = DecodeStillPicture(file.bytes, kAnyTextureSide);
+        ASSERT_TRUE(decoded.pixels);
+        const Bytes direct = DecodedDirectly(file.bytes);
+        ASSERT_EQ(direct.size(), static_cast<std::size_t>(decoded.width) * static_cast<std::size_t>(decoded.height) * 4);
+        EXPECT_TRUE(std::equal(direct.begin(), direct.end(), decoded.pixels.get()));
+    }
+}
+
+TEST(DecoderGuards, RefuseOnlyPastTheLimitOfEachFault)
+{
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"Huffman table of 256 codes", GradientWithSegmentFirst(HuffmanSegmentWithCodes(256)), true},
+        {"Huffman table of 257 codes", GradientWithSegmentFirst(HuffmanSegmentWithCodes(257)), false},
+        {"scan with the defined tables 1 and 1", GradientWithFirstScanTables(0x11), true},
+        {"scan with DC table 2, never defined", GradientWithFirstScanTables(0x20), false},
+        {"scan with AC table 3, never defined", GradientWithFirstScanTables(0x03), false},
+        {"scan data cut to its first half", Joined({GradientPart(0, 0x25F + 80), {0xFF, 0xD9}}), true},
+        {"scan without data", Joined({GradientPart(0, 0x25F), {0xFF, 0xD9}}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(JpegIsSafeToDecode(c.bytes), c.safe);
+        EXPECT_EQ(StillPictureIsSafeToDecode(c.bytes), c.safe);
+    }
+}
+
+// Every file here once made the decoder fault (or hold a frame for seconds);
+// each is refused, with all decoder memory given back.
+TEST(OverlayCrashers, EveryFileIsRefusedOnBothPaths)
+{
+    const std::vector<fs::path> files = FilesIn(fs::path(ZEV_SOURCE_DIR) / "tests/data/overlay-crashers");
+    ASSERT_FALSE(files.empty());
+    for (const fs::path& path : files) {
+        SCOPED_TRACE(path.filename().string());
+        Bytes bytes = testfiles::ReadBytes(path.string());
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_FALSE(DecodeStillPicture(bytes, kAnyTextureSide).pixels);
+        EXPECT_FALSE(DecodeAnimatedGif(bytes, kAnyTextureSide).pixels);
+        EXPECT_EQ(DecoderBytesInUse(), 0u);
+    }
+}
+
+// Holds all of the decoder's memory but headroom bytes while it lives.
+class DecoderMemoryHold {
+public:
+    explicit DecoderMemoryHold(std::size_t headroom)
+    {
+        void* probe = DecoderAllocate(1);
+        const std::size_t overhead = DecoderBytesInUse() - 1;
+        DecoderFree(probe);
+        block = DecoderAllocate(kMaxDecoderWorkingBytes - overhead - headroom);
+    }
+    ~DecoderMemoryHold() { DecoderFree(block); }
+    DecoderMemoryHold(const DecoderMemoryHold&) = delete;
+    DecoderMemoryHold& operator=(const DecoderMemoryHold&) = delete;
+
+    bool Held() const { return block != nullptr; }
+
+private:
+    void* block = nullptr;
+};
+
+// The decoder's out-of-memory paths (the GIF one freed its delay list twice
+// in this version) are taken one after another: with every headroom below
+// what a decode needs, some allocation fails. Each decode either fails or
+// gives the whole picture, and gives all memory back.
+TEST(DecoderMemoryFailure, EveryFailedAllocationLeavesADecodeWholeOrEmpty)
+{
+    std::vector<testfiles::GifFrame> frames(9);
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        frames[i].indices = {static_cast<std::uint8_t>(i % 4)};
+    const Bytes gif = testfiles::EncodeGif(1, 1, testfiles::FourColours(), frames);
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        bool animated;
+    };
+    const Case cases[] = {{"GIF of nine frames", gif, true}, {"gradient JPEG", testfiles::GradientJpeg(), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto decode = [&c] {
+            Bytes copy = c.bytes;
+            return c.animated ? DecodeAnimatedGif(copy, kAnyTextureSide) : DecodeStillPicture(copy, kAnyTextureSide);
+        };
+        ResetDecoderPeak();
+        ASSERT_TRUE(decode().pixels);
+        const std::size_t needed = DecoderPeakBytes();
+        int failed = 0;
+        for (std::size_t headroom = 0; headroom <= needed; headroom += 8) {
+            const DecoderMemoryHold hold(headroom);
+            ASSERT_TRUE(hold.Held());
+            const std::size_t held = DecoderBytesInUse();
+            {
+                const DecodedOverlay decoded = decode();
+                failed += decoded.pixels ? 0 : 1;
+                if (decoded.pixels && c.animated) {
+                    EXPECT_EQ(decoded.frameCount, 9);
+                }
+            }
+            EXPECT_EQ(DecoderBytesInUse(), held);
+        }
+        EXPECT_GT(failed, 3) << "the headrooms should have failed several allocations";
+    }
+}
+
+}  // namespace
