@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -154,17 +155,21 @@ TEST(DecoderGuards, RefuseOnlyPastTheLimitOfEachFault)
     }
 }
 
-// Every file here once made the decoder fault (or hold a frame for seconds);
-// each is refused, with all decoder memory given back.
-TEST(OverlayCrashers, EveryFileIsRefusedOnBothPaths)
+// Every file here once made the decoder fault (or hold a frame for seconds).
+// Each is refused, with all decoder memory given back, except those whose
+// fault lies in arithmetic the decoder is now compiled to wrap: they decode.
+TEST(OverlayCrashers, EveryFileIsRefusedOnBothPathsOrDecodesCleanly)
 {
+    const std::set<std::string> decoding = {"jpeg-bit-reader-past-the-scan-data.jpg",
+                                            "jpeg-dc-prediction-overflow.jpg"};
     const std::vector<fs::path> files = FilesIn(fs::path(ZEV_SOURCE_DIR) / "tests/data/overlay-crashers");
-    ASSERT_FALSE(files.empty());
+    ASSERT_GT(files.size(), decoding.size());
     for (const fs::path& path : files) {
-        SCOPED_TRACE(path.filename().string());
+        const std::string name = path.filename().string();
+        SCOPED_TRACE(name);
         Bytes bytes = testfiles::ReadBytes(path.string());
         ASSERT_FALSE(bytes.empty());
-        EXPECT_FALSE(DecodeStillPicture(bytes, kAnyTextureSide).pixels);
+        EXPECT_EQ(static_cast<bool>(DecodeStillPicture(bytes, kAnyTextureSide).pixels), decoding.count(name) == 1);
         EXPECT_FALSE(DecodeAnimatedGif(bytes, kAnyTextureSide).pixels);
         EXPECT_EQ(DecoderBytesInUse(), 0u);
     }
