@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstddef>
 
 namespace {
@@ -41,6 +42,8 @@ public:
     void Skip(std::size_t count) { position += count; }
 
     bool AtEnd() const { return position >= bytes.size(); }
+
+    std::size_t Left() const { return AtEnd() ? 0 : bytes.size() - position; }
 
 private:
     const std::vector<std::uint8_t>& bytes;
@@ -431,6 +434,13 @@ bool StartsWith(const std::vector<std::uint8_t>& bytes, std::uint8_t first, std:
     return bytes.size() >= 2 && bytes[0] == first && bytes[1] == second;
 }
 
+// The decoder takes bytes for a JPEG when they start with its start marker.
+bool HasJpegStart(const std::vector<std::uint8_t>& bytes)
+{
+    ByteReader reader(bytes);
+    return Marker(reader) == kStartOfImage;
+}
+
 }  // namespace
 
 bool JpegIsSafeToDecode(const std::vector<std::uint8_t>& bytes)
@@ -443,23 +453,44 @@ bool JpegIsSafeToDecode(const std::vector<std::uint8_t>& bytes)
 }
 
 // The decoder reads chunk after chunk, each length, type, data and checksum,
-// until the end chunk; a chunk it can't read stops it.
+// until the end chunk; a chunk it can't read stops it. It grows its buffer
+// for image data to the length a chunk claims before it reads the data.
 bool PngIsSafeToDecode(const std::vector<std::uint8_t>& bytes)
 {
     constexpr std::uint32_t kImageData = 0x49444154;  // "IDAT"
     constexpr std::uint32_t kImageEnd = 0x49454E44;   // "IEND"
     ByteReader reader(bytes);
     reader.Skip(8);  // signature
+    bool firstData = true;
     while (!reader.AtEnd()) {
         const std::uint32_t length = reader.BigEndianLong();
         const std::uint32_t type = reader.BigEndianLong();
-        if (type == kImageData)
-            return length != 0;
         if (type == kImageEnd)
             return true;
+        if (type == kImageData) {
+            if ((firstData && length == 0) || length > reader.Left())
+                return false;
+            firstData = false;
+        }
         reader.Skip(std::size_t{length} + 4);
     }
     return true;
+}
+
+// The decoder reads pixels past the end of the bytes as zeros, one at a
+// time, so a header alone makes it fill a whole picture; a file cut short
+// still decodes if it holds half of what its pixels take at the least.
+bool HoldsHalfOf(std::int64_t available, std::int64_t needed)
+{
+    return available * 2 >= needed;
+}
+
+// A BMP side as the decoder takes it (negative for rows top first), no more
+// than a side any picture may have, so the arithmetic stays small.
+std::int64_t Side(std::uint32_t field)
+{
+    constexpr std::int64_t kLongest = 1 << 16;
+    return std::min<std::int64_t>(std::abs(std::int64_t{static_cast<std::int32_t>(field)}), kLongest);
 }
 
 // The decoder works out the palette's length from the pixel data's offset:
@@ -475,24 +506,58 @@ bool BmpIsSafeToDecode(const std::vector<std::uint8_t>& bytes)
     const std::int64_t offset = static_cast<std::int32_t>(reader.LittleEndianLong());
     const std::int64_t headerBytes = static_cast<std::int32_t>(reader.LittleEndianLong());
     const bool oldestHeader = headerBytes == kOldestHeaderBytes;
-    reader.Skip(oldestHeader ? 4 : 8);  // width, height
-    reader.Skip(2);                     // planes
-    if (reader.LittleEndianWord() >= 16)  // bits per pixel: no palette
+    const std::int64_t width = Side(oldestHeader ? reader.LittleEndianWord() : reader.LittleEndianLong());
+    const std::int64_t height = Side(oldestHeader ? reader.LittleEndianWord() : reader.LittleEndianLong());
+    reader.Skip(2);  // planes
+    const int bitsPerPixel = reader.LittleEndianWord();
+    // Rows are padded to four bytes; the pixels start at the offset.
+    const std::int64_t rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
+    if (!HoldsHalfOf(static_cast<std::int64_t>(bytes.size()) - offset, height * rowBytes))
+        return false;
+    if (bitsPerPixel >= 16)  // no palette
         return true;
     const std::int64_t room = offset - kFileHeaderBytes - (oldestHeader ? 24 : headerBytes);
     // Entries of 3 bytes are counted rounding toward zero, of 4 rounding down.
     return oldestHeader ? room > -3 : room >= 0;
 }
 
+// A TGA as the decoder reads it: the header, an identifier, the palette,
+// then the pixels, plain or in packets of up to 128 pixels, each packet a
+// count byte and one or more pixels. Bytes that are no TGA pass: the decoder
+// refuses them itself.
+bool TgaIsSafeToDecode(const std::vector<std::uint8_t>& bytes)
+{
+    constexpr std::int64_t kHeaderBytes = 18;
+    constexpr std::int64_t kMostPixelsPerPacket = 128;
+    ByteReader reader(bytes);
+    const std::int64_t identifierBytes = reader.Byte();
+    const bool mapped = reader.Byte() == 1;
+    const int imageType = reader.Byte();
+    const bool runLength = imageType >= 8;
+    const std::int64_t paletteStart = reader.LittleEndianWord();
+    const std::int64_t paletteEntries = reader.LittleEndianWord();
+    const std::int64_t paletteEntryBytes = (reader.Byte() + 7) / 8;
+    reader.Skip(4);  // origin
+    const std::int64_t pixels = std::int64_t{reader.LittleEndianWord()} * reader.LittleEndianWord();
+    const std::int64_t pixelBytes = (reader.Byte() + 7) / 8;
+    const std::int64_t dataStart =
+        kHeaderBytes + identifierBytes + (mapped ? paletteStart + paletteEntries * paletteEntryBytes : 0);
+    const std::int64_t needed = runLength ? (pixels + kMostPixelsPerPacket - 1) / kMostPixelsPerPacket * (1 + pixelBytes)
+                                          : pixels * pixelBytes;
+    return HoldsHalfOf(static_cast<std::int64_t>(bytes.size()) - dataStart, needed);
+}
+
 bool StillPictureIsSafeToDecode(const std::vector<std::uint8_t>& bytes)
 {
-    // The decoder tries PNG, BMP, GIF, JPEG and TGA in this order; GIF and
-    // TGA need no look. A JPEG starts with a marker.
+    // The decoder tries PNG, BMP, GIF, JPEG and TGA in this order; a GIF
+    // needs no look, and a TGA has no signature.
     if (HasPngSignature(bytes))
         return PngIsSafeToDecode(bytes);
     if (StartsWith(bytes, 'B', 'M'))
         return BmpIsSafeToDecode(bytes);
-    if (!bytes.empty() && bytes[0] == 0xFF)
+    if (StartsWith(bytes, 'G', 'I'))
+        return true;
+    if (HasJpegStart(bytes))
         return JpegIsSafeToDecode(bytes);
-    return true;
+    return TgaIsSafeToDecode(bytes);
 }

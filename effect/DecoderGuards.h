@@ -3,8 +3,9 @@
 //
 // The decoder picks its format from the content, so these do too: a check
 // applies to the bytes the decoder would read as that format, whatever the
-// file's name. Each one refuses only what no valid file holds, so a valid
-// picture decodes exactly as it would without them.
+// file's name. Each one refuses only what no valid file holds (files cut to
+// less than half included), so a valid picture decodes exactly as it would
+// without them.
 //
 // Guarantees: pure functions of the bytes, reading only inside them, in time
 // linear in their length; they never call the decoder.
@@ -37,10 +38,18 @@ bool JpegIsSafeToDecode(const std::vector<std::uint8_t>& bytes);
 constexpr int kMaxProgressivePasses = 6;
 
 // For bytes the decoder reads as a PNG: false when the first image data
-// chunk is empty (the decoder copies it from a buffer it has not allocated).
+// chunk is empty (the decoder copies it into a buffer it has not allocated),
+// or when one claims more bytes than the file has left (the decoder would
+// reserve them, up to its memory cap, before finding out).
 bool PngIsSafeToDecode(const std::vector<std::uint8_t>& bytes);
 
 // For bytes the decoder reads as a BMP: false for a paletted picture whose
-// header leaves no room for a palette at all. The decoder reads such a file
-// with its whole palette uninitialised.
+// header leaves no room for a palette at all (the decoder reads such a file
+// with its whole palette uninitialised), and for pixel data shorter than half
+// of what the header claims.
 bool BmpIsSafeToDecode(const std::vector<std::uint8_t>& bytes);
+
+// For bytes the decoder may read as a TGA: false for pixel data shorter than
+// half of what the header claims at the least (every pixel when plain, one
+// packet per 128 pixels when run-length coded).
+bool TgaIsSafeToDecode(const std::vector<std::uint8_t>& bytes);

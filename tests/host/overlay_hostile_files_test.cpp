@@ -94,6 +94,17 @@ Bytes GifWithoutFrames(std::uint32_t width, std::uint32_t height)
     return Joined({Text("GIF89a"), LittleEndian(width, 2), LittleEndian(height, 2), {0, 0, 0, 0x3B}});
 }
 
+// A GIF screen of width x height holding one pixel: a picture as large costs
+// little to store, and decodes within the limits.
+Bytes GifOfOnePixel(std::uint32_t width, std::uint32_t height)
+{
+    const Bytes image = Joined({{0x2C}, LittleEndian(0, 4), LittleEndian(1, 2), LittleEndian(1, 2), {0}});
+    // Minimum code size 2: clear (4), pixel 1, end (5), in 3-bit codes.
+    const Bytes pixels = {2, 2, 0x4C, 0x01, 0};
+    return Joined({Text("GIF89a"), LittleEndian(width, 2), LittleEndian(height, 2), {0x80, 0, 0},
+                   {0, 0, 0, 255, 255, 255}, image, pixels, {0x3B}});
+}
+
 // Headers that claim a 4096 x 4096 picture, with (almost) no data behind.
 Bytes RunLengthTgaHeaderOnly()
 {
@@ -129,7 +140,7 @@ struct HostileFile {
     const char* what;
     const char* name;
     Bytes bytes;
-    std::string logLine;  // the loaded line starts so; failures are whole lines
+    std::string logLine;
 };
 
 class OverlayHostileFiles : public ::testing::Test {
@@ -188,7 +199,6 @@ protected:
 
 TEST_F(OverlayHostileFiles, EachIsRefusedWithItsLineOrLoads)
 {
-    const std::string loaded4096 = "ZevFaceTracker: loaded overlay 4096x4096 from ";
     const std::vector<HostileFile> cases = {
         {"16-bit PNM", "pnm.png", SixteenBitPnm(), kStillFailed},
         {"HDR with a cut run", "hdr.png", HdrWithCutRun(), kStillFailed},
@@ -214,8 +224,10 @@ TEST_F(OverlayHostileFiles, EachIsRefusedWithItsLineOrLoads)
         {"sequential JPEG of 4096 x 4096 without data", "sequential.jpg",
          CrasherFile("jpeg-4096-without-scan-data.jpg"), kStillFailed},
         {"PNG of 4096 x 4096 with eight bytes of data", "tiny.png", PngWithTinyData(), kStillFailed},
-        {"run-length TGA of 4096 x 4096 without data", "rle.tga", RunLengthTgaHeaderOnly(), loaded4096},
-        {"BMP of 4096 x 4096 without data", "header.bmp", BmpHeaderOnly(), loaded4096},
+        {"run-length TGA of 4096 x 4096 without data", "rle.tga", RunLengthTgaHeaderOnly(), kStillFailed},
+        {"BMP of 4096 x 4096 without data", "header.bmp", BmpHeaderOnly(), kStillFailed},
+        {"GIF of one pixel on a 4096 x 4096 screen", "pixel.gif", GifOfOnePixel(4096, 4096),
+         "ZevFaceTracker: loaded GIF 4096x4096, 1 frames"},
     };
     for (const HostileFile& c : cases) {
         SCOPED_TRACE(c.what);
@@ -226,8 +238,7 @@ TEST_F(OverlayHostileFiles, EachIsRefusedWithItsLineOrLoads)
             file.write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
             ASSERT_TRUE(file);
         }
-        const std::string expected = c.logLine == loaded4096 ? c.logLine + path.string() : c.logLine;
-        EXPECT_EQ(OverlayLinesFor(path.string()), std::vector<std::string>{expected});
+        EXPECT_EQ(OverlayLinesFor(path.string()), std::vector<std::string>{c.logLine});
     }
 }
 

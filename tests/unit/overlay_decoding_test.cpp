@@ -132,8 +132,23 @@ TEST(DecoderGuards, ValidFilesPassAndDecodeToTheDecodersOwnPixels)
     }
 }
 
+// A picture written by stb's writer, cut to the given share of its pixel
+// data (the header kept whole).
+Bytes WrittenAndCut(testfiles::StillFormat format, std::size_t headerBytes, double share)
+{
+    const testfiles::ScratchFolder folder;
+    const std::string path = folder / "still";
+    EXPECT_TRUE(testfiles::WriteStill(path, format, testfiles::GradientPicture(), 4));
+    Bytes bytes = testfiles::ReadBytes(path);
+    const auto pixelBytes = static_cast<double>(bytes.size() - headerBytes);
+    bytes.resize(headerBytes + static_cast<std::size_t>(pixelBytes * share));
+    return bytes;
+}
+
 TEST(DecoderGuards, RefuseOnlyPastTheLimitOfEachFault)
 {
+    constexpr std::size_t kTgaHeader = 18;
+    constexpr std::size_t kBmpHeaders = 14 + 108;  // 32-bit pictures take the header with masks
     struct Case {
         const char* what;
         Bytes bytes;
@@ -145,12 +160,15 @@ TEST(DecoderGuards, RefuseOnlyPastTheLimitOfEachFault)
         {"scan with the defined tables 1 and 1", GradientWithFirstScanTables(0x11), true},
         {"scan with DC table 2, never defined", GradientWithFirstScanTables(0x20), false},
         {"scan with AC table 3, never defined", GradientWithFirstScanTables(0x03), false},
-        {"scan data cut to its first half", Joined({GradientPart(0, 0x25F + 80), {0xFF, 0xD9}}), true},
-        {"scan without data", Joined({GradientPart(0, 0x25F), {0xFF, 0xD9}}), false},
+        {"JPEG scan data cut to its first 80 bytes", Joined({GradientPart(0, 0x25F + 80), {0xFF, 0xD9}}), true},
+        {"JPEG scan without data", Joined({GradientPart(0, 0x25F), {0xFF, 0xD9}}), false},
+        {"TGA with 60% of its pixels", WrittenAndCut(testfiles::StillFormat::Tga, kTgaHeader, 0.6), true},
+        {"TGA with 40% of its pixels", WrittenAndCut(testfiles::StillFormat::Tga, kTgaHeader, 0.4), false},
+        {"BMP with 60% of its pixels", WrittenAndCut(testfiles::StillFormat::Bmp, kBmpHeaders, 0.6), true},
+        {"BMP with 40% of its pixels", WrittenAndCut(testfiles::StillFormat::Bmp, kBmpHeaders, 0.4), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(JpegIsSafeToDecode(c.bytes), c.safe);
         EXPECT_EQ(StillPictureIsSafeToDecode(c.bytes), c.safe);
     }
 }
