@@ -12,6 +12,7 @@ struct alignas(alignof(std::max_align_t)) BlockHeader {
     std::size_t capacity;
 };
 
+std::size_t cap = kMaxDecoderWorkingBytes;
 std::size_t bytesInUse = 0;
 std::size_t peakBytes = 0;
 
@@ -22,8 +23,9 @@ BlockHeader* HeaderOf(void* block)
 
 bool CanReserve(std::size_t capacity)
 {
-    return capacity <= kMaxDecoderWorkingBytes - sizeof(BlockHeader) &&
-           capacity + sizeof(BlockHeader) <= kMaxDecoderWorkingBytes - bytesInUse;
+    if (bytesInUse > cap || cap - bytesInUse < sizeof(BlockHeader))
+        return false;
+    return capacity <= cap - bytesInUse - sizeof(BlockHeader);
 }
 
 void* Reserve(std::size_t size, std::size_t capacity)
@@ -77,6 +79,11 @@ void DecoderFree(void* block)
     BlockHeader* header = HeaderOf(block);
     bytesInUse -= sizeof(BlockHeader) + header->capacity;
     std::free(header);
+}
+
+void SetDecoderMemoryCap(std::size_t bytes)
+{
+    cap = bytes < kMaxDecoderWorkingBytes ? bytes : kMaxDecoderWorkingBytes;
 }
 
 std::size_t DecoderBytesInUse()

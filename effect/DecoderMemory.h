@@ -32,6 +32,10 @@ void* DecoderAllocate(std::size_t size);
 void* DecoderReallocate(void* block, std::size_t size);
 void DecoderFree(void* block);
 
+// Tests of the decoder's out-of-memory paths lower the cap with this; bytes
+// above kMaxDecoderWorkingBytes count as kMaxDecoderWorkingBytes.
+void SetDecoderMemoryCap(std::size_t bytes);
+
 // Bytes reserved now and at the most since the last reset, for tests and the
 // benchmark.
 std::size_t DecoderBytesInUse();

@@ -193,24 +193,14 @@ TEST(OverlayCrashers, EveryFileIsRefusedOnBothPathsOrDecodesCleanly)
     }
 }
 
-// Holds all of the decoder's memory but headroom bytes while it lives.
-class DecoderMemoryHold {
+// Caps the decoder's memory at what it holds now and headroom bytes more,
+// while the object lives.
+class DecoderMemoryHeadroom {
 public:
-    explicit DecoderMemoryHold(std::size_t headroom)
-    {
-        void* probe = DecoderAllocate(1);
-        const std::size_t overhead = DecoderBytesInUse() - 1;
-        DecoderFree(probe);
-        block = DecoderAllocate(kMaxDecoderWorkingBytes - overhead - headroom);
-    }
-    ~DecoderMemoryHold() { DecoderFree(block); }
-    DecoderMemoryHold(const DecoderMemoryHold&) = delete;
-    DecoderMemoryHold& operator=(const DecoderMemoryHold&) = delete;
-
-    bool Held() const { return block != nullptr; }
-
-private:
-    void* block = nullptr;
+    explicit DecoderMemoryHeadroom(std::size_t headroom) { SetDecoderMemoryCap(DecoderBytesInUse() + headroom); }
+    ~DecoderMemoryHeadroom() { SetDecoderMemoryCap(kMaxDecoderWorkingBytes); }
+    DecoderMemoryHeadroom(const DecoderMemoryHeadroom&) = delete;
+    DecoderMemoryHeadroom& operator=(const DecoderMemoryHeadroom&) = delete;
 };
 
 // The decoder's out-of-memory paths (the GIF one freed its delay list twice
@@ -240,9 +230,7 @@ TEST(DecoderMemoryFailure, EveryFailedAllocationLeavesADecodeWholeOrEmpty)
         const std::size_t needed = DecoderPeakBytes();
         int failed = 0;
         for (std::size_t headroom = 0; headroom <= needed; headroom += 8) {
-            const DecoderMemoryHold hold(headroom);
-            ASSERT_TRUE(hold.Held());
-            const std::size_t held = DecoderBytesInUse();
+            const DecoderMemoryHeadroom cap(headroom);
             {
                 const DecodedOverlay decoded = decode();
                 failed += decoded.pixels ? 0 : 1;
@@ -250,7 +238,7 @@ TEST(DecoderMemoryFailure, EveryFailedAllocationLeavesADecodeWholeOrEmpty)
                     EXPECT_EQ(decoded.frameCount, 9);
                 }
             }
-            EXPECT_EQ(DecoderBytesInUse(), held);
+            EXPECT_EQ(DecoderBytesInUse(), 0u);
         }
         EXPECT_GT(failed, 3) << "the headrooms should have failed several allocations";
     }
