@@ -25,7 +25,8 @@ void* DecoderArena::Reserve(std::size_t size, std::size_t capacity)
                       capacity + sizeof(BlockHeader) <= limit - inUse;
     if (!fits)
         return nullptr;
-    auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + capacity));
+    // Large blocks come zeroed from the system for free.
+    auto* header = static_cast<BlockHeader*>(std::calloc(1, sizeof(BlockHeader) + capacity));
     if (header == nullptr)
         return nullptr;
     header->size = size;

@@ -1,11 +1,15 @@
 // The image decoder's memory: every block it allocates, grows and frees goes
 // through these three functions.
 //
-// Two things make this more than malloc:
+// Three things make this more than malloc:
 // - A cap on what the decoder holds at once. A file of a few bytes can claim
 //   a picture of gigabytes; past the cap an allocation fails as if memory had
 //   run out, which the decoder reports as a failed decode, so one file can't
 //   take the host's memory during a show.
+// - Every block starts zeroed, the grown part of a grown one too. The decoder
+//   reads memory it never wrote on several corrupt files (tables a file never
+//   defines, pixels its data doesn't reach); zeros make that read harmless
+//   and keep earlier heap contents out of the picture.
 // - Blocks grow by doubling. The GIF decoder grows its output by one frame at
 //   a time; with a C runtime whose realloc always moves the block (msvcrt's
 //   does for large blocks) that copies the whole animation once per frame.

@@ -4,6 +4,7 @@
 
 #include <stb_image.h>
 
+#include "effect/DecoderGuards.h"
 #include "effect/OverlayFileRules.h"
 
 namespace {
@@ -60,9 +61,10 @@ void DecodedPixelsFree::operator()(unsigned char* pixels) const
 DecodedOverlay DecodeStillPicture(const std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide)
 {
     DecodedOverlay still;
-    // A header that claims more than the limits is refused before the
-    // decoder allocates for it.
-    if (bytes.empty() || !HeaderWithinLimits(bytes, maxTextureSide))
+    // What the decoder would mishandle is refused before it reads a byte (its
+    // header reader already builds tables); a header that claims more than
+    // the limits before it allocates for the picture.
+    if (bytes.empty() || !StillPictureIsSafeToDecode(bytes) || !HeaderWithinLimits(bytes, maxTextureSide))
         return still;
     int channels = 0;
     {

@@ -3,9 +3,11 @@
 # configures and builds the tree.
 #
 #   bash scripts/setup.sh [BUILD_DIR [CMAKE_ARGUMENTS...]]
+#   bash scripts/setup.sh --packages-only
 #
 # BUILD_DIR defaults to $ZEV_BUILD_DIR, else build/; further arguments go to
-# CMake's configure step (e.g. -DZEV_SANITIZE=ON).
+# CMake's configure step (e.g. -DZEV_SANITIZE=ON). --packages-only installs
+# the missing packages and stops (scripts/fuzz.sh uses it).
 #
 # Safe to re-run: packages are installed only when one is missing, and the
 # test pictures are fetched only when they are not there yet.
@@ -23,6 +25,7 @@ packages=(
   libglew-dev libstb-dev
   libegl-dev libgl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
   libgtest-dev glslang-tools g++-mingw-w64-x86-64-posix
+  clang-14 libclang-rt-14-dev
 )
 cascade_source=/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml
 # The test pictures come from scikit-image's sample data, shipped by Debian.
@@ -115,6 +118,9 @@ configure_and_build() {
 }
 
 install_missing_packages
+if [[ "${1:-}" == --packages-only ]]; then
+  exit 0
+fi
 mkdir -p "$test_data_dir"
 fetch_test_pictures
 copy_cascade

@@ -7,13 +7,16 @@
 #   5. the Windows DLL, cross-built with mingw-w64, and its checks under Wine
 #      (scripts/windows/setup.sh, then scripts/windows/test.sh)
 #   6. validation of every shader source with glslangValidator
+#   7. the overlay decoding fuzz target: the regression files, the seeds and
+#      a bounded run (scripts/fuzz.sh check)
 # Later steps run even when an earlier one fails, unless they need its build.
 # Exits non-zero when any step fails.
 #
 #   bash scripts/test.sh
 #
 # Build folders: $ZEV_BUILD_DIR (default build-ci/), $ZEV_ASAN_BUILD_DIR
-# (default build-asan/) and $ZEV_WINDOWS_BUILD_DIR (default build-win/).
+# (default build-asan/), $ZEV_WINDOWS_BUILD_DIR (default build-win/) and
+# $ZEV_FUZZ_BUILD_DIR (default build-fuzz/).
 set -uo pipefail
 
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -24,7 +27,7 @@ jobs="$(nproc)"
 # A hung test is a failure, not a stalled run.
 test_timeout_seconds=300
 
-section_count=6
+section_count=7
 section_number=0
 summary=()
 failures=0
@@ -130,6 +133,8 @@ if have_shaders; then
 else
   skip_section "Shader validation (glslangValidator)" "no shader sources"
 fi
+
+run_section "Overlay decoding fuzz target (clang, libFuzzer)" bash "$repo_root/scripts/fuzz.sh" check
 
 printf '\n%s\nSummary\n' "$(printf '=%.0s' {1..72})"
 printf '  %s\n' "${summary[@]}"

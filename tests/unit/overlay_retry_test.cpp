@@ -1,6 +1,7 @@
 // A load that failed is tried on every frame while it stays pending, but an
 // unchanged file is not decoded again: its failure line is repeated instead.
 // A file that appears or changes is tried at once.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,11 +28,16 @@ Bytes GradientPng(OverlayRetry& test, const std::string& scratchName)
     return testfiles::ReadBytes(scratch);
 }
 
-// The first half of a valid PNG: its header is read, its data runs out.
-Bytes TruncatedPng(OverlayRetry& test)
+// A whole PNG whose compressed data starts with a block type that doesn't
+// exist: the decoder takes its memory, then fails.
+Bytes CorruptPng(OverlayRetry& test)
 {
     Bytes bytes = GradientPng(test, "whole.png");
-    bytes.resize(bytes.size() / 2);
+    const std::string type = "IDAT";
+    const auto chunk = std::search(bytes.begin(), bytes.end(), type.begin(), type.end());
+    EXPECT_NE(chunk, bytes.end());
+    const std::size_t data = static_cast<std::size_t>(chunk - bytes.begin()) + type.size() + 2;  // past the zlib header
+    bytes[data] = 0xFF;
     return bytes;
 }
 
@@ -68,7 +74,7 @@ void ChooseFailingFile(OverlayRetry& test, const RetryCase& c, const std::string
 TEST_F(OverlayRetry, AnUnchangedFileIsNotDecodedAgainButItsLineIsRepeated)
 {
     const RetryCase cases[] = {
-        {"truncated PNG", "broken.png", true, TruncatedPng, nullptr, kStillFailed},
+        {"corrupt PNG", "broken.png", true, CorruptPng, nullptr, kStillFailed},
         {"text under .gif", "notes.gif", true, [](OverlayRetry&) { return Bytes{'h', 'i', '\n'}; }, nullptr,
          kGifDecodeFailed},
         {"missing still", "missing.png", false, nullptr, nullptr, kStillFailed},
@@ -98,7 +104,7 @@ TEST_F(OverlayRetry, AFileThatAppearsOrChangesIsTriedAtOnce)
          kStillFailed},
         {"GIF that appears", "later.gif", false, nullptr, [](OverlayRetry&) { return ThreeFrameGif(); },
          kGifOpenFailed},
-        {"PNG repaired", "repaired.png", true, TruncatedPng, [](OverlayRetry& t) { return GradientPng(t, "g.png"); },
+        {"PNG repaired", "repaired.png", true, CorruptPng, [](OverlayRetry& t) { return GradientPng(t, "g.png"); },
          kStillFailed},
         {"GIF repaired", "repaired.gif", true, [](OverlayRetry&) { return Bytes{'G', 'I', 'F'}; },
          [](OverlayRetry&) { return ThreeFrameGif(); }, kGifDecodeFailed},
@@ -121,7 +127,7 @@ TEST_F(OverlayRetry, AFileThatAppearsOrChangesIsTriedAtOnce)
 TEST_F(OverlayRetry, AnotherPathIsDecodedEvenWithTheSameFailure)
 {
     InitGL();
-    const Bytes broken = TruncatedPng(*this);
+    const Bytes broken = CorruptPng(*this);
     for (const char* name : {"first.png", "second.png"}) {
         const std::string path = Folder() / name;
         ASSERT_TRUE(testfiles::WriteBytes(path, broken));

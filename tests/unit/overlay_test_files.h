@@ -1,5 +1,6 @@
 // Overlay files made by the tests: still pictures written with stb's writer,
-// GIFs from a tiny encoder of our own, and a scratch folder to hold them.
+// GIFs from a tiny encoder of our own (GifEncoding.h), and a scratch folder to
+// hold them.
 //
 // Pixels are RGBA, top row first, as picture files store them.
 #pragma once
@@ -7,6 +8,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "tests/common/GifEncoding.h"
 
 namespace testfiles {
 
@@ -41,31 +44,10 @@ Picture GradientPicture();
 // which stops the sanitizer build.
 const Bytes& GradientJpeg();
 
-struct GifColour {
-    std::uint8_t r, g, b;
-};
-
 // Red, green, blue and white: the palette of the tests' GIFs.
 const std::vector<GifColour>& FourColours();
 // The same colours as the decoder gives them, opaque.
 Rgba FourColoursRgba(std::uint8_t index);
-
-struct GifFrame {
-    std::vector<std::uint8_t> indices;  // palette index per pixel of the area, top row first
-    int left = 0;
-    int top = 0;
-    int width = 0;  // 0: the whole logical screen
-    int height = 0;
-    bool graphicControl = true;  // without it the frame carries no delay
-    int delayCentiseconds = 0;
-    int disposal = 0;
-};
-
-// A well-formed GIF89a: the palette as global colour table (padded to a
-// power of two), each frame as an optional graphic control block and an
-// image block, then the trailer. The pixel codes are written uncompressed
-// (a clear code every 100 pixels keeps the code width at 9 bits).
-Bytes EncodeGif(int width, int height, const std::vector<GifColour>& palette, const std::vector<GifFrame>& frames);
 
 // A frame covering the whole screen in one colour, except for its bottom row.
 GifFrame TwoToneFrame(int width, int height, std::uint8_t bodyIndex, std::uint8_t bottomRowIndex,

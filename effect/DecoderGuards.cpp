@@ -1,0 +1,563 @@
+#include "effect/DecoderGuards.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstddef>
+
+namespace {
+
+// A cursor that reads as the decoder's memory reader does: past the end every
+// byte is 0, and skips may run past the end.
+class ByteReader {
+public:
+    explicit ByteReader(const std::vector<std::uint8_t>& bytes) : bytes(bytes) {}
+
+    std::uint8_t Byte() { return position < bytes.size() ? bytes[position++] : (position++, 0); }
+
+    int BigEndianWord()
+    {
+        const int high = Byte();
+        return (high << 8) | Byte();
+    }
+
+    int LittleEndianWord()
+    {
+        const int low = Byte();
+        return low | (Byte() << 8);
+    }
+
+    std::uint32_t BigEndianLong()
+    {
+        const auto high = static_cast<std::uint32_t>(BigEndianWord());
+        return (high << 16) | static_cast<std::uint32_t>(BigEndianWord());
+    }
+
+    std::uint32_t LittleEndianLong()
+    {
+        const auto low = static_cast<std::uint32_t>(LittleEndianWord());
+        return low | (static_cast<std::uint32_t>(LittleEndianWord()) << 16);
+    }
+
+    void Skip(std::size_t count) { position += count; }
+
+    bool AtEnd() const { return position >= bytes.size(); }
+
+    std::size_t Left() const { return AtEnd() ? 0 : bytes.size() - position; }
+
+private:
+    const std::vector<std::uint8_t>& bytes;
+    std::size_t position = 0;
+};
+
+// ---------------------------------------------------------------- JPEG
+
+constexpr std::uint8_t kNoMarker = 0xFF;
+constexpr std::uint8_t kStartOfImage = 0xD8;
+constexpr std::uint8_t kEndOfImage = 0xD9;
+constexpr std::uint8_t kStartOfScan = 0xDA;
+constexpr std::uint8_t kProgressiveFrame = 0xC2;
+constexpr std::uint8_t kHuffmanTables = 0xC4;
+constexpr std::uint8_t kQuantisationTables = 0xDB;
+constexpr std::uint8_t kRestartInterval = 0xDD;
+constexpr std::uint8_t kNumberOfLines = 0xDC;
+constexpr std::uint8_t kComment = 0xFE;
+constexpr int kMaxHuffmanCodes = 256;
+constexpr int kTableSlots = 4;
+
+struct JpegComponent {
+    int id = 0;
+    int h = 1;
+    int v = 1;
+    int quantTable = 0;
+    int scans = 0;
+    std::int64_t soloBlocks = 0;         // blocks a scan of this component alone decodes
+    std::int64_t interleavedBlocks = 0;  // its blocks in a scan of several components
+};
+
+// What the decoder knows at a point of its walk through the segments.
+struct JpegWalk {
+    std::array<bool, kTableSlots> dcDefined{};
+    std::array<bool, kTableSlots> acDefined{};
+    std::array<bool, kTableSlots> quantDefined{};
+    bool progressive = false;
+    int height = 0;
+    int componentCount = 0;
+    std::array<JpegComponent, 4> components{};
+    std::int64_t frameBlocks = 0;         // every component's blocks once
+    std::int64_t coefficientsDecoded = 0;  // blocks times coefficients, over all scans so far
+};
+
+// As the decoder's marker reader: a marker is 0xFF, any fill bytes 0xFF, then
+// its code; anything else reads as no marker.
+std::uint8_t Marker(ByteReader& reader)
+{
+    std::uint8_t byte = reader.Byte();
+    if (byte != 0xFF)
+        return kNoMarker;
+    while (byte == 0xFF)
+        byte = reader.Byte();
+    return byte;
+}
+
+bool IsFrameStart(std::uint8_t marker)
+{
+    return marker == 0xC0 || marker == 0xC1 || marker == kProgressiveFrame;
+}
+
+bool IsRestart(std::uint8_t marker)
+{
+    return marker >= 0xD0 && marker <= 0xD7;
+}
+
+bool ReadQuantisationTables(ByteReader& reader, JpegWalk& walk)
+{
+    int left = reader.BigEndianWord() - 2;
+    while (left > 0) {
+        const std::uint8_t kind = reader.Byte();
+        const int precision = kind >> 4;
+        const int slot = kind & 15;
+        if (precision > 1 || slot >= kTableSlots)
+            return false;
+        reader.Skip(precision == 1 ? 128 : 64);
+        left -= precision == 1 ? 129 : 65;
+        walk.quantDefined[static_cast<std::size_t>(slot)] = true;
+    }
+    return left == 0;
+}
+
+// The decoder builds a table from the code counts before it checks anything
+// else, into arrays of kMaxHuffmanCodes entries.
+bool ReadHuffmanTables(ByteReader& reader, JpegWalk& walk)
+{
+    int left = reader.BigEndianWord() - 2;
+    while (left > 0) {
+        const std::uint8_t kind = reader.Byte();
+        const int tableClass = kind >> 4;
+        const int slot = kind & 15;
+        if (tableClass > 1 || slot >= kTableSlots)
+            return false;
+        int codes = 0;
+        for (int length = 1; length <= 16; ++length)
+            codes += reader.Byte();
+        if (codes > kMaxHuffmanCodes)
+            return false;
+        reader.Skip(static_cast<std::size_t>(codes));
+        left -= 17 + codes;
+        (tableClass == 0 ? walk.dcDefined : walk.acDefined)[static_cast<std::size_t>(slot)] = true;
+    }
+    return left == 0;
+}
+
+// Every segment the decoder reads outside the frame header and the scans;
+// any other marker stops it.
+bool ReadMarkerSegment(ByteReader& reader, std::uint8_t marker, JpegWalk& walk)
+{
+    if (marker == kRestartInterval) {
+        if (reader.BigEndianWord() != 4)
+            return false;
+        reader.Skip(2);
+        return true;
+    }
+    if (marker == kQuantisationTables)
+        return ReadQuantisationTables(reader, walk);
+    if (marker == kHuffmanTables)
+        return ReadHuffmanTables(reader, walk);
+    if ((marker >= 0xE0 && marker <= 0xEF) || marker == kComment) {
+        const int length = reader.BigEndianWord();
+        if (length < 2)
+            return false;
+        reader.Skip(static_cast<std::size_t>(length - 2));
+        return true;
+    }
+    return false;
+}
+
+std::int64_t CeilDiv(std::int64_t value, std::int64_t divisor)
+{
+    return (value + divisor - 1) / divisor;
+}
+
+// The blocks the decoder walks for each component, worked out as it does.
+void CountBlocks(int width, int height, JpegWalk& walk)
+{
+    int hMax = 1;
+    int vMax = 1;
+    for (int i = 0; i < walk.componentCount; ++i) {
+        hMax = std::max(hMax, walk.components[static_cast<std::size_t>(i)].h);
+        vMax = std::max(vMax, walk.components[static_cast<std::size_t>(i)].v);
+    }
+    const std::int64_t mcuColumns = CeilDiv(width, 8 * hMax);
+    const std::int64_t mcuRows = CeilDiv(height, 8 * vMax);
+    for (int i = 0; i < walk.componentCount; ++i) {
+        JpegComponent& component = walk.components[static_cast<std::size_t>(i)];
+        const std::int64_t columns = CeilDiv(std::int64_t{width} * component.h, hMax);
+        const std::int64_t rows = CeilDiv(std::int64_t{height} * component.v, vMax);
+        component.soloBlocks = CeilDiv(columns, 8) * CeilDiv(rows, 8);
+        component.interleavedBlocks = mcuColumns * mcuRows * component.h * component.v;
+        walk.frameBlocks += component.interleavedBlocks;
+    }
+}
+
+bool ReadFrameHeader(ByteReader& reader, JpegWalk& walk)
+{
+    const int length = reader.BigEndianWord();
+    const int precision = reader.Byte();
+    walk.height = reader.BigEndianWord();
+    const int width = reader.BigEndianWord();
+    walk.componentCount = reader.Byte();
+    if (length < 11 || precision != 8 || walk.height == 0 || width == 0)
+        return false;
+    if (walk.componentCount != 1 && walk.componentCount != 3 && walk.componentCount != 4)
+        return false;
+    if (length != 8 + 3 * walk.componentCount)
+        return false;
+    for (int i = 0; i < walk.componentCount; ++i) {
+        JpegComponent& component = walk.components[static_cast<std::size_t>(i)];
+        component.id = reader.Byte();
+        const std::uint8_t sampling = reader.Byte();
+        component.h = sampling >> 4;
+        component.v = sampling & 15;
+        component.quantTable = reader.Byte();
+        if (component.h < 1 || component.h > 4 || component.v < 1 || component.v > 4 ||
+            component.quantTable >= kTableSlots)
+            return false;
+    }
+    CountBlocks(width, walk.height, walk);
+    return true;
+}
+
+// The component a scan names, as the decoder finds it: the first with that
+// identifier; null when there is none.
+JpegComponent* ComponentWithId(JpegWalk& walk, int id)
+{
+    for (int i = 0; i < walk.componentCount; ++i)
+        if (walk.components[static_cast<std::size_t>(i)].id == id)
+            return &walk.components[static_cast<std::size_t>(i)];
+    return nullptr;
+}
+
+struct ScanHeader {
+    int count = 0;
+    std::array<JpegComponent*, 4> components{};
+    std::array<int, 4> dcTable{};
+    std::array<int, 4> acTable{};
+    int spectralStart = 0;
+    int spectralEnd = 0;
+    int approximationHigh = 0;
+    int approximationLow = 0;
+};
+
+bool ReadScanHeader(ByteReader& reader, JpegWalk& walk, ScanHeader& scan)
+{
+    const int length = reader.BigEndianWord();
+    scan.count = reader.Byte();
+    if (scan.count < 1 || scan.count > 4 || scan.count > walk.componentCount || length != 6 + 2 * scan.count)
+        return false;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(scan.count); ++i) {
+        scan.components[i] = ComponentWithId(walk, reader.Byte());
+        const std::uint8_t tables = reader.Byte();
+        scan.dcTable[i] = tables >> 4;
+        scan.acTable[i] = tables & 15;
+        if (scan.components[i] == nullptr || scan.dcTable[i] >= kTableSlots || scan.acTable[i] >= kTableSlots)
+            return false;
+    }
+    scan.spectralStart = reader.Byte();
+    scan.spectralEnd = reader.Byte();
+    const std::uint8_t approximation = reader.Byte();
+    scan.approximationHigh = approximation >> 4;
+    scan.approximationLow = approximation & 15;
+    if (!walk.progressive)
+        return scan.spectralStart == 0 && approximation == 0;
+    return scan.spectralStart <= scan.spectralEnd && scan.spectralEnd <= 63 && scan.approximationHigh <= 13 &&
+           scan.approximationLow <= 13;
+}
+
+// The tables a scan decodes with, each defined before it. A sequential scan
+// uses both Huffman tables and the quantisation table of each component; a
+// progressive one either DC values (its DC table, except in refinement) or
+// one component's AC band (its AC table), and the quantisation tables only
+// once all scans are read.
+bool ScanTablesDefined(const JpegWalk& walk, const ScanHeader& scan)
+{
+    const bool dcScan = scan.count > 1 || scan.spectralStart == 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(scan.count); ++i) {
+        const bool dc = walk.dcDefined[static_cast<std::size_t>(scan.dcTable[i])];
+        const bool ac = walk.acDefined[static_cast<std::size_t>(scan.acTable[i])];
+        if (!walk.progressive) {
+            if (!dc || !ac || !walk.quantDefined[static_cast<std::size_t>(scan.components[i]->quantTable)])
+                return false;
+        } else if (dcScan ? scan.approximationHigh == 0 && !dc : !ac) {
+            return false;
+        }
+    }
+    // A progressive DC scan that also names AC coefficients stops the decoder.
+    return !(walk.progressive && dcScan && scan.spectralEnd != 0);
+}
+
+std::int64_t BlocksOfScan(const ScanHeader& scan)
+{
+    std::int64_t blocks = 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(scan.count); ++i)
+        blocks += scan.count == 1 ? scan.components[i]->soloBlocks : scan.components[i]->interleavedBlocks;
+    return blocks;
+}
+
+// Sequential frames code each component once; the scans of a progressive
+// one may add up to kMaxProgressivePasses passes over every coefficient.
+bool ScanWithinBudget(JpegWalk& walk, const ScanHeader& scan)
+{
+    for (std::size_t i = 0; i < static_cast<std::size_t>(scan.count); ++i) {
+        scan.components[i]->scans += 1;
+        if (!walk.progressive && scan.components[i]->scans > 1)
+            return false;
+    }
+    const int coefficients = walk.progressive ? scan.spectralEnd - scan.spectralStart + 1 : 64;
+    walk.coefficientsDecoded += BlocksOfScan(scan) * coefficients;
+    return walk.coefficientsDecoded <= kMaxProgressivePasses * 64 * walk.frameBlocks;
+}
+
+// Past the end of a scan's data the decoder goes on decoding zero bits, which
+// may stand for a coefficient each, so a few bytes could make it decode a
+// whole frame. Every block of a sequential scan takes at least two bits, of
+// a progressive DC scan at least one; half of that is asked for, so a file
+// cut short still decodes. A progressive AC scan may skip thousands of
+// blocks in a few bits.
+bool ScanHasDataForItsBlocks(const JpegWalk& walk, const ScanHeader& scan, std::int64_t dataBytes)
+{
+    const bool dcScan = scan.count > 1 || scan.spectralStart == 0;
+    if (walk.progressive && !dcScan)
+        return true;
+    const std::int64_t halfBitsPerBlock = walk.progressive ? 1 : 2;
+    return dataBytes * 8 * 2 >= BlocksOfScan(scan) * halfBitsPerBlock;
+}
+
+// Skips a scan's coded data up to the marker that ends it, as the decoder's
+// bit reader finds it: 0xFF 0x00 is a data byte, restart markers belong to
+// the data. The marker's code, or kNoMarker at the end of the bytes; the
+// data's length in dataBytes.
+std::uint8_t SkipCodedData(ByteReader& reader, std::int64_t& dataBytes)
+{
+    dataBytes = 0;
+    while (!reader.AtEnd()) {
+        dataBytes += 1;
+        if (reader.Byte() != 0xFF)
+            continue;
+        std::uint8_t code = reader.Byte();
+        while (code == 0xFF)
+            code = reader.Byte();
+        if (code != 0 && !IsRestart(code)) {
+            dataBytes -= 1;
+            return code;
+        }
+    }
+    return kNoMarker;
+}
+
+bool ReadNumberOfLines(ByteReader& reader, const JpegWalk& walk)
+{
+    const int length = reader.BigEndianWord();
+    return length == 4 && reader.BigEndianWord() == walk.height;
+}
+
+// Up to the frame header the decoder steps over stray bytes between
+// segments; it stops at the end of the bytes.
+bool ReadUpToFrame(ByteReader& reader, JpegWalk& walk)
+{
+    if (Marker(reader) != kStartOfImage)
+        return false;
+    std::uint8_t marker = Marker(reader);
+    while (!IsFrameStart(marker)) {
+        if (!ReadMarkerSegment(reader, marker, walk))
+            return false;
+        marker = Marker(reader);
+        while (marker == kNoMarker) {
+            if (reader.AtEnd())
+                return false;
+            marker = Marker(reader);
+        }
+    }
+    walk.progressive = marker == kProgressiveFrame;
+    return ReadFrameHeader(reader, walk);
+}
+
+// After the frame header every segment must follow the one before directly,
+// up to the end of the image.
+bool ReadScansToEnd(ByteReader& reader, JpegWalk& walk)
+{
+    std::uint8_t marker = Marker(reader);
+    while (marker != kEndOfImage) {
+        if (marker == kStartOfScan) {
+            ScanHeader scan;
+            if (!ReadScanHeader(reader, walk, scan) || !ScanTablesDefined(walk, scan) ||
+                !ScanWithinBudget(walk, scan))
+                return false;
+            std::int64_t dataBytes = 0;
+            marker = SkipCodedData(reader, dataBytes);
+            if (!ScanHasDataForItsBlocks(walk, scan, dataBytes))
+                return false;
+            continue;
+        }
+        const bool read = marker == kNumberOfLines ? ReadNumberOfLines(reader, walk)
+                                                   : ReadMarkerSegment(reader, marker, walk);
+        if (!read)
+            return false;
+        marker = Marker(reader);
+    }
+    return true;
+}
+
+// A progressive frame is dequantised once all its scans are read.
+bool QuantisationTablesDefined(const JpegWalk& walk)
+{
+    for (int i = 0; i < walk.componentCount; ++i)
+        if (!walk.quantDefined[static_cast<std::size_t>(walk.components[static_cast<std::size_t>(i)].quantTable)])
+            return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- other formats
+
+bool HasPngSignature(const std::vector<std::uint8_t>& bytes)
+{
+    static const std::uint8_t signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+    if (bytes.size() < 8)
+        return false;
+    for (std::size_t i = 0; i < 8; ++i)
+        if (bytes[i] != signature[i])
+            return false;
+    return true;
+}
+
+bool StartsWith(const std::vector<std::uint8_t>& bytes, std::uint8_t first, std::uint8_t second)
+{
+    return bytes.size() >= 2 && bytes[0] == first && bytes[1] == second;
+}
+
+// The decoder takes bytes for a JPEG when they start with its start marker.
+bool HasJpegStart(const std::vector<std::uint8_t>& bytes)
+{
+    ByteReader reader(bytes);
+    return Marker(reader) == kStartOfImage;
+}
+
+}  // namespace
+
+bool JpegIsSafeToDecode(const std::vector<std::uint8_t>& bytes)
+{
+    ByteReader reader(bytes);
+    JpegWalk walk;
+    if (!ReadUpToFrame(reader, walk) || !ReadScansToEnd(reader, walk))
+        return false;
+    return !walk.progressive || QuantisationTablesDefined(walk);
+}
+
+// The decoder reads chunk after chunk, each length, type, data and checksum,
+// until the end chunk; a chunk it can't read stops it. It grows its buffer
+// for image data to the length a chunk claims before it reads the data.
+bool PngIsSafeToDecode(const std::vector<std::uint8_t>& bytes)
+{
+    constexpr std::uint32_t kImageData = 0x49444154;  // "IDAT"
+    constexpr std::uint32_t kImageEnd = 0x49454E44;   // "IEND"
+    ByteReader reader(bytes);
+    reader.Skip(8);  // signature
+    bool firstData = true;
+    while (!reader.AtEnd()) {
+        const std::uint32_t length = reader.BigEndianLong();
+        const std::uint32_t type = reader.BigEndianLong();
+        if (type == kImageEnd)
+            return true;
+        if (type == kImageData) {
+            if ((firstData && length == 0) || length > reader.Left())
+                return false;
+            firstData = false;
+        }
+        reader.Skip(std::size_t{length} + 4);
+    }
+    return true;
+}
+
+// The decoder reads pixels past the end of the bytes as zeros, one at a
+// time, so a header alone makes it fill a whole picture; a file cut short
+// still decodes if it holds half of what its pixels take at the least.
+bool HoldsHalfOf(std::int64_t available, std::int64_t needed)
+{
+    return available * 2 >= needed;
+}
+
+// A BMP side as the decoder takes it (negative for rows top first), no more
+// than a side any picture may have, so the arithmetic stays small.
+std::int64_t Side(std::uint32_t field)
+{
+    constexpr std::int64_t kLongest = 1 << 16;
+    return std::min<std::int64_t>(std::abs(std::int64_t{static_cast<std::int32_t>(field)}), kLongest);
+}
+
+// The decoder works out the palette's length from the pixel data's offset:
+// the room between the headers and the pixels, in entries (its arithmetic,
+// the 24 for the oldest header included). Less than no room passes its check
+// for an empty palette.
+bool BmpIsSafeToDecode(const std::vector<std::uint8_t>& bytes)
+{
+    constexpr std::int64_t kFileHeaderBytes = 14;
+    constexpr std::int64_t kOldestHeaderBytes = 12;
+    ByteReader reader(bytes);
+    reader.Skip(10);  // signature, file size, reserved
+    const std::int64_t offset = static_cast<std::int32_t>(reader.LittleEndianLong());
+    const std::int64_t headerBytes = static_cast<std::int32_t>(reader.LittleEndianLong());
+    const bool oldestHeader = headerBytes == kOldestHeaderBytes;
+    const std::int64_t width = Side(oldestHeader ? reader.LittleEndianWord() : reader.LittleEndianLong());
+    const std::int64_t height = Side(oldestHeader ? reader.LittleEndianWord() : reader.LittleEndianLong());
+    reader.Skip(2);  // planes
+    const int bitsPerPixel = reader.LittleEndianWord();
+    // Rows are padded to four bytes; the pixels start at the offset.
+    const std::int64_t rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
+    if (!HoldsHalfOf(static_cast<std::int64_t>(bytes.size()) - offset, height * rowBytes))
+        return false;
+    if (bitsPerPixel >= 16)  // no palette
+        return true;
+    const std::int64_t room = offset - kFileHeaderBytes - (oldestHeader ? 24 : headerBytes);
+    // Entries of 3 bytes are counted rounding toward zero, of 4 rounding down.
+    return oldestHeader ? room > -3 : room >= 0;
+}
+
+// A TGA as the decoder reads it: the header, an identifier, the palette,
+// then the pixels, plain or in packets of up to 128 pixels, each packet a
+// count byte and one or more pixels. Bytes that are no TGA pass: the decoder
+// refuses them itself.
+bool TgaIsSafeToDecode(const std::vector<std::uint8_t>& bytes)
+{
+    constexpr std::int64_t kHeaderBytes = 18;
+    constexpr std::int64_t kMostPixelsPerPacket = 128;
+    ByteReader reader(bytes);
+    const std::int64_t identifierBytes = reader.Byte();
+    const bool mapped = reader.Byte() == 1;
+    const int imageType = reader.Byte();
+    const bool runLength = imageType >= 8;
+    const std::int64_t paletteStart = reader.LittleEndianWord();
+    const std::int64_t paletteEntries = reader.LittleEndianWord();
+    const std::int64_t paletteEntryBytes = (reader.Byte() + 7) / 8;
+    reader.Skip(4);  // origin
+    const std::int64_t pixels = std::int64_t{reader.LittleEndianWord()} * reader.LittleEndianWord();
+    const std::int64_t pixelBytes = (reader.Byte() + 7) / 8;
+    const std::int64_t dataStart =
+        kHeaderBytes + identifierBytes + (mapped ? paletteStart + paletteEntries * paletteEntryBytes : 0);
+    const std::int64_t needed = runLength ? (pixels + kMostPixelsPerPacket - 1) / kMostPixelsPerPacket * (1 + pixelBytes)
+                                          : pixels * pixelBytes;
+    return HoldsHalfOf(static_cast<std::int64_t>(bytes.size()) - dataStart, needed);
+}
+
+bool StillPictureIsSafeToDecode(const std::vector<std::uint8_t>& bytes)
+{
+    // The decoder tries PNG, BMP, GIF, JPEG and TGA in this order; a GIF
+    // needs no look, and a TGA has no signature.
+    if (HasPngSignature(bytes))
+        return PngIsSafeToDecode(bytes);
+    if (StartsWith(bytes, 'B', 'M'))
+        return BmpIsSafeToDecode(bytes);
+    if (StartsWith(bytes, 'G', 'I'))
+        return true;
+    if (HasJpegStart(bytes))
+        return JpegIsSafeToDecode(bytes);
+    return TgaIsSafeToDecode(bytes);
+}

@@ -1,0 +1,45 @@
+// libFuzzer target: one input is one overlay file, decoded exactly as the
+// effect decodes it, both as a still picture and as an animated GIF (the GIF
+// path on a copy, since its survey rewrites the bytes).
+//
+// Beyond the sanitizers' own reports, an input fails when a decode gives
+// pixels outside the picture limits or leaves decoder memory behind.
+//
+// Files given as arguments are run once each (the regression corpus);
+// scripts/fuzz.sh runs it as a fuzzer.
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "effect/DecoderMemory.h"
+#include "effect/OverlayDecoding.h"
+#include "effect/OverlayFileRules.h"
+
+namespace {
+
+// As the decode would see the largest texture any driver offers.
+constexpr std::int32_t kMaxTextureSide = 16384;
+
+void CheckDecoded(const DecodedOverlay& decoded)
+{
+    if (!decoded.pixels)
+        return;
+    if (!PictureWithinLimits(decoded.width, decoded.height, kMaxTextureSide))
+        std::abort();
+    if (!decoded.delaysMs.empty() && decoded.delaysMs.size() != static_cast<std::size_t>(decoded.frameCount))
+        std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size > static_cast<std::size_t>(kMaxOverlayFileBytes))
+        return 0;
+    std::vector<std::uint8_t> bytes(data, data + size);
+    CheckDecoded(DecodeStillPicture(bytes, kMaxTextureSide));
+    CheckDecoded(DecodeAnimatedGif(bytes, kMaxTextureSide));
+    if (TheDecoderArena().BytesInUse() != 0)
+        std::abort();
+    return 0;
+}
