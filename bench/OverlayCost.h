@@ -1,6 +1,6 @@
-// What an overlay file costs the frames: a broken PNG that claims a huge
-// picture, selected for a whole run, against the same frames without it; and
-// the frame that loads a large animated GIF (1024 x 1024, 128 frames).
+// What an overlay file costs the frames (the files of OverlayCases.h): a
+// broken PNG that claims a huge picture, selected for a whole run, against the
+// same frames without it; and the frame that loads a large animated GIF.
 //
 // Guarantees: the files are made in a temporary folder and removed again;
 // every instance's first frame (the one that runs the load) is reported

@@ -51,9 +51,7 @@ void* DecoderArena::Reallocate(void* block, std::size_t size)
         header->size = size;
         return block;
     }
-    // Doubling where the limit allows, else just what was asked for.
-    const std::size_t doubled = header->capacity <= limit / 2 ? header->capacity * 2 : 0;
-    void* grown = doubled > size ? Reserve(size, doubled) : nullptr;
+    void* grown = Reserve(size, GrownCapacity(header->capacity, size));
     if (grown == nullptr)
         grown = Reserve(size, size);
     if (grown == nullptr)
@@ -61,6 +59,19 @@ void* DecoderArena::Reallocate(void* block, std::size_t size)
     std::memcpy(grown, block, header->size);
     Free(block);
     return grown;
+}
+
+// The expected total for the expected growth; else doubling where the limit
+// allows; else just what was asked for.
+std::size_t DecoderArena::GrownCapacity(std::size_t capacity, std::size_t size)
+{
+    if (expected.frameBytes > 0 && size / 2 >= expected.frameBytes && size <= expected.totalBytes) {
+        const std::size_t total = expected.totalBytes;
+        expected = {};
+        return total;
+    }
+    const std::size_t doubled = capacity <= limit / 2 ? capacity * 2 : 0;
+    return doubled > size ? doubled : size;
 }
 
 void DecoderArena::Free(void* block)

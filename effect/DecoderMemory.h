@@ -13,6 +13,11 @@
 // - Blocks grow by doubling. The GIF decoder grows its output by one frame at
 //   a time; with a C runtime whose realloc always moves the block (msvcrt's
 //   does for large blocks) that copies the whole animation once per frame.
+// - Better still, a GIF's output is reserved at its final size when it first
+//   grows, since the survey has counted the frames (ExpectFrameGrowth): then
+//   it is never copied, and no memory is touched but the frames' own. Memory
+//   touched for the first time is what a large animation costs most: on a
+//   busy virtual machine, seconds per GiB.
 //
 // Process-wide, unguarded state like the decoder's own flip setting: decodes
 // run on the host's calling thread, one at a time.
@@ -22,8 +27,9 @@
 
 // What the decoder may hold at once, every live block counted at its full
 // reserved size (doubling included): 1.25 GiB. The largest animation allowed
-// (512 MiB of frames) needs its output twice while the block moves to its
-// last doubling, plus 2.25 screens of its own; no still picture within the
+// (512 MiB of frames) needs its output once and a frame more when its final
+// size is expected, and twice while the block moves to its last doubling
+// when it is not; plus 2.25 screens of its own. No still picture within the
 // pixel limit comes near it.
 constexpr std::size_t kMaxDecoderWorkingBytes = std::size_t{1280} << 20;
 
@@ -40,6 +46,13 @@ public:
     void* Reallocate(void* block, std::size_t size);
     void Free(void* block);
 
+    // The next block that grows to two frames of frameBytes or more, up to
+    // totalBytes, is reserved at totalBytes: a GIF's output, whose frames
+    // the survey counted. That block takes the expectation; the others
+    // double as before.
+    void ExpectFrameGrowth(std::size_t frameBytes, std::size_t totalBytes) { expected = {frameBytes, totalBytes}; }
+    void ForgetExpectedGrowth() { expected = {}; }
+
     // Bytes reserved now, and at the most since the last reset.
     std::size_t BytesInUse() const { return inUse; }
     std::size_t PeakBytes() const { return peak; }
@@ -50,9 +63,16 @@ public:
     void SetLimit(std::size_t limitBytes) { limit = limitBytes; }
 
 private:
+    struct ExpectedGrowth {
+        std::size_t frameBytes = 0;  // 0: none expected
+        std::size_t totalBytes = 0;
+    };
+
     void* Reserve(std::size_t size, std::size_t capacity);
+    std::size_t GrownCapacity(std::size_t capacity, std::size_t size);
 
     std::size_t limit;
+    ExpectedGrowth expected;
     std::size_t inUse = 0;
     std::size_t peak = 0;
 };

@@ -5,6 +5,7 @@
 #include <stb_image.h>
 
 #include "effect/DecoderGuards.h"
+#include "effect/DecoderMemory.h"
 #include "effect/OverlayFileRules.h"
 
 namespace {
@@ -18,6 +19,21 @@ public:
     ~BottomRowFirst() { stbi_set_flip_vertically_on_load(0); }
     BottomRowFirst(const BottomRowFirst&) = delete;
     BottomRowFirst& operator=(const BottomRowFirst&) = delete;
+};
+
+// The decoder's output for the surveyed GIF is reserved at its final size
+// while an object of this lives (DecoderMemory.h).
+class OutputOfKnownSize {
+public:
+    explicit OutputOfKnownSize(const GifSurvey& survey)
+    {
+        const std::size_t frameBytes = static_cast<std::size_t>(survey.width) *
+                                       static_cast<std::size_t>(survey.height) * static_cast<std::size_t>(kRgbaChannels);
+        TheDecoderArena().ExpectFrameGrowth(frameBytes, frameBytes * static_cast<std::size_t>(survey.frameCount));
+    }
+    ~OutputOfKnownSize() { TheDecoderArena().ForgetExpectedGrowth(); }
+    OutputOfKnownSize(const OutputOfKnownSize&) = delete;
+    OutputOfKnownSize& operator=(const OutputOfKnownSize&) = delete;
 };
 
 struct FileCloser {
@@ -87,6 +103,7 @@ DecodedOverlay DecodeAnimatedGif(std::vector<std::uint8_t>& bytes, std::int32_t 
     int channels = 0;
     {
         const BottomRowFirst flip;
+        const OutputOfKnownSize output(survey);
         gif.pixels.reset(stbi_load_gif_from_memory(bytes.data(), ByteCount(bytes), &delays, &gif.width, &gif.height,
                                                    &gif.frameCount, &channels, kRgbaChannels));
     }

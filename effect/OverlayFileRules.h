@@ -30,8 +30,9 @@ constexpr std::int32_t kMaxOverlaySide = 16384;
 // would hold the frame for seconds while it decodes.
 constexpr std::int64_t kMaxOverlayPixels = std::int64_t{4096} * 4096;
 // Decoded RGBA bytes a GIF may come to, all frames together: 512 MiB, a
-// 1024 x 1024 animation of 128 frames. The decoder holds about twice that
-// while its output grows, and the textures take as much again.
+// 1024 x 1024 animation of 128 frames. The decoder holds that and a frame
+// more (its output is reserved at the surveyed size, DecoderMemory.h), and
+// the textures take as much again.
 constexpr std::uint64_t kMaxGifDecodedBytes = std::uint64_t{512} << 20;
 // The largest overlay file that is read at all.
 constexpr std::int64_t kMaxOverlayFileBytes = std::int64_t{256} << 20;

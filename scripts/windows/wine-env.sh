@@ -22,6 +22,12 @@ wine_prefix_start() {
   export WINEPREFIX
   local start=$SECONDS
   wineboot --init >/dev/null 2>&1 || { echo "wine: wineboot failed" >&2; return 1; }
+  # No debugger for a program that crashes: it ends at once with the
+  # exception's code. Wine's own (winedbg --auto) waits on a crash dialog in
+  # the virtual display until the test's timeout, and without the dialog the
+  # program's exit status is sometimes 0, which ctest takes for a pass.
+  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d "" /f \
+    >/dev/null 2>&1 || { echo "wine: can't switch the crash debugger off" >&2; return 1; }
   # The server that made the prefix has no display; one left running would
   # make the next program's CreateWindow fail.
   wine_server_stop

@@ -1,12 +1,16 @@
-// The decoder's memory: a cap on what it holds at once, growth by doubling,
-// and exact accounting, so that one file can neither take the host's memory
-// nor copy a long animation once per frame.
+// The decoder's memory: a cap on what it holds at once, growth by doubling
+// or straight to a GIF's surveyed size, and exact accounting, so that one
+// file can neither take the host's memory nor copy a long animation once per
+// frame.
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "effect/DecoderMemory.h"
+#include "effect/OverlayDecoding.h"
+#include "tests/common/AnimatedGifMaker.h"
 
 namespace {
 
@@ -122,6 +126,56 @@ TEST_F(DecoderMemory, FrameByFrameGrowthMovesTheBlockOnlyLogarithmicallyOften)
     }
     EXPECT_EQ(moves, 7);
     arena.Free(block);
+}
+
+// The decoder grows a GIF's output, then its delays, by one frame each. The
+// output, expected, is reserved at its final size when it first grows and
+// never moves again; the delays double as any other block.
+TEST_F(DecoderMemory, TheExpectedGrowthGoesToTheFirstBlockGrownToTwoFrames)
+{
+    constexpr std::size_t kFrame = 1024;
+    constexpr std::size_t kFrames = 128;
+    arena.ExpectFrameGrowth(kFrame, kFrames * kFrame);
+    void* output = arena.Allocate(kFrame);
+    void* delays = arena.Allocate(4);
+    ASSERT_NE(output, nullptr);
+    ASSERT_NE(delays, nullptr);
+    int moves = 0;
+    for (std::size_t frames = 2; frames <= kFrames; ++frames) {
+        void* grown = arena.Reallocate(output, frames * kFrame);
+        ASSERT_NE(grown, nullptr);
+        moves += grown != output ? 1 : 0;
+        output = grown;
+        delays = arena.Reallocate(delays, frames * 4);
+        ASSERT_NE(delays, nullptr);
+    }
+    EXPECT_EQ(moves, 1);
+    EXPECT_EQ(arena.BytesInUse(), Held(kFrames * kFrame) + Held(kFrames * 4));
+    EXPECT_LE(arena.PeakBytes(), Held(kFrame) + Held(kFrames * kFrame) + Held(kFrames * 4))
+        << "the output should be held once, and its first frame beside it while it moves";
+    arena.Free(delays);
+    arena.Free(output);
+}
+
+// Through the real decoder: the frames once, a frame more while the output
+// first moves, and the decoder's 2.25 screens (with doubling, the output was
+// held one and a half times over).
+TEST(DecoderMemoryOfAGif, HoldsTheFramesOnceAndAFrameMore)
+{
+    constexpr int kSide = 64;
+    constexpr int kFrames = 32;
+    std::vector<std::uint8_t> bytes = gif_maker::MovingCheckerboardGif(kSide, kSide, kFrames);
+    TheDecoderArena().ResetPeak();
+    const std::size_t before = TheDecoderArena().BytesInUse();
+
+    const DecodedOverlay gif = DecodeAnimatedGif(bytes, 16384);
+
+    ASSERT_TRUE(gif.pixels);
+    ASSERT_EQ(gif.frameCount, kFrames);
+    const std::size_t frame = std::size_t{kSide} * kSide * 4;
+    const std::size_t screens = frame * 9 / 4;
+    const std::size_t headersAndDelays = 4096;
+    EXPECT_LE(TheDecoderArena().PeakBytes() - before, frame * kFrames + frame + screens + headersAndDelays);
 }
 
 }  // namespace

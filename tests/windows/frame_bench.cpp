@@ -2,9 +2,11 @@
 // 1920 x 1080 with the astronaut photograph fitted into the frame, as the
 // Linux frame_bench measures the Linux library: default parameters with the
 // cascade loaded, the GL work alone (no cascade anywhere), and OpenCV's
-// detection alone on the plug-in's scan image (bench/DetectionFloor).
+// detection alone on the plug-in's scan image (bench/DetectionFloor); then
+// the frames with the Linux bench's overlay files (bench/OverlayCases), the
+// first one, which loads the file, apart (--overlays-only runs just those).
 //
-//   windows_frame_bench [--warmup N] [--frames N]
+//   windows_frame_bench [--warmup N] [--frames N] [--overlays-only]
 //
 // OpenCV's thread count is this program's, whose OpenCV is the very build
 // linked into the DLL; OMP_NUM_THREADS=1 in the environment runs both on one
@@ -18,6 +20,7 @@
 
 #include "bench/DetectionFloor.h"
 #include "bench/FrameStats.h"
+#include "bench/OverlayCases.h"
 #include "tests/windows/WindowsFolders.h"
 #include "tools/host/GLHelpers.h"
 #include "tools/host/HeadlessGLContext.h"
@@ -30,47 +33,69 @@ namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
+constexpr std::uint32_t kOverlayImage = 0;
 constexpr std::uint32_t kCascadeFolder = 7;
+constexpr char kCascadeLoaded[] = "ZevFaceTracker: face cascade loaded -- detection active";
 
 using bench::FrameCounts;
 
-bool ParseCounts(int argc, char** argv, FrameCounts& counts)
+struct BenchOptions {
+    FrameCounts counts;
+    bool overlaysOnly = false;
+};
+
+bool ParseOptions(int argc, char** argv, BenchOptions& options)
 {
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
-        const int value = std::atoi(argv[i + 1]);
+        if (option == "--overlays-only") {
+            options.overlaysOnly = true;
+            continue;
+        }
+        if (i + 1 >= argc)
+            return false;
+        const int value = std::atoi(argv[++i]);
         if (option == "--warmup" && value >= 0)
-            counts.warmup = value;
+            options.counts.warmup = value;
         else if (option == "--frames" && value > 0)
-            counts.timed = value;
+            options.counts.timed = value;
         else
             return false;
     }
-    return argc % 2 == 1;
+    return true;
 }
 
+struct FrameTimes {
+    double firstMs = 0.0;       // the instance's first frame, warm-up or not
+    std::vector<double> timed;  // empty when a call failed or the cascade search ended otherwise
+};
+
 // Frame times of one instance with the cascade folder parameter set to
-// cascadeFile; an empty result when a call failed or the search did not end
-// with the expected line.
-std::vector<double> TimeFrames(const host::PluginLibrary& plugin, const host::Texture& input,
-                               const host::Framebuffer& target, const std::string& cascadeFile,
-                               const char* searchOutcome, FrameCounts counts)
+// cascadeFile, and "Overlay Image" to overlayFile unless it is empty.
+FrameTimes TimeFrames(const host::PluginLibrary& plugin, const host::Texture& input, const host::Framebuffer& target,
+                      const std::string& cascadeFile, const char* searchOutcome, FrameCounts counts,
+                      const std::string& overlayFile = "")
 {
     host::LogCollector::Clear();
     host::Instance instance(plugin, host::FFGLViewportStruct{0, 0, input.Width(), input.Height()});
     if (!instance.Valid() || instance.SetText(kCascadeFolder, cascadeFile.c_str()) != host::FF_SUCCESS ||
         host::LogCollector::Lines().empty() || host::LogCollector::Lines().back() != searchOutcome)
         return {};
+    if (!overlayFile.empty() && instance.SetText(kOverlayImage, overlayFile.c_str()) != host::FF_SUCCESS)
+        return {};
     const host::FFGLTextureStruct record = input.Record();
-    std::vector<double> times;
+    FrameTimes times;
     for (int frame = 0; frame < counts.warmup + counts.timed; ++frame) {
         const bench::Stopwatch stopwatch;
         target.Bind();
         if (instance.ProcessFrame(&record, target.Name()) != host::FF_SUCCESS)
             return {};
         glFinish();
+        const double elapsedMs = stopwatch.ElapsedMs();
+        if (frame == 0)
+            times.firstMs = elapsedMs;
         if (frame >= counts.warmup)
-            times.push_back(stopwatch.ElapsedMs());
+            times.timed.push_back(elapsedMs);
     }
     return times;
 }
@@ -80,15 +105,71 @@ void PrintRow(const char* label, const bench::FrameStats& stats)
     std::printf("  %-30s %9.2f %10.2f %8.1f\n", label, stats.meanMs, stats.medianMs, stats.FramesPerSecond());
 }
 
+// The plug-in at defaults, its GL work alone, and the detection floor.
+bool MeasureAgainstFloor(const host::PluginLibrary& plugin, const host::Texture& input,
+                         const host::Framebuffer& target, const render::Picture& frameUpright,
+                         const std::string& cascadeFile, const std::string& emptyFolder, FrameCounts counts)
+{
+    std::printf("\n%d x %d\n  %-30s %9s %10s %8s\n", kWidth, kHeight, "", "mean ms", "median ms", "fps");
+    const FrameTimes whole = TimeFrames(plugin, input, target, cascadeFile, kCascadeLoaded, counts);
+    const FrameTimes glOnly =
+        TimeFrames(plugin, input, target, emptyFolder + "none.xml",
+                   "ZevFaceTracker: no cascade directory found. Use 'Cascade Folder' param.", counts);
+    if (whole.timed.empty() || glOnly.timed.empty()) {
+        std::fprintf(stderr, "windows_frame_bench: the plug-in refused an instance, a value or a frame, or its "
+                             "cascade search ended otherwise than planned\n");
+        return false;
+    }
+    const bench::DetectionMeasurement detection =
+        bench::TimeDetection(frameUpright, cascadeFile, bench::DetectionParameters{}, counts);
+    if (!detection.error.empty()) {
+        std::fprintf(stderr, "windows_frame_bench: %s\n", detection.error.c_str());
+        return false;
+    }
+    PrintRow("plug-in, default parameters", bench::Summarise(whole.timed));
+    PrintRow("plug-in, no cascade (GL only)", bench::Summarise(glOnly.timed));
+    PrintRow("detection alone (OpenCV)", detection.stats);
+    std::printf("  (scan %d x %d, faces found: %d)\n", detection.scanWidth, detection.scanHeight, detection.faces);
+    return true;
+}
+
+// The frames with each of the benchmark's overlay files, at defaults with the
+// cascade loaded.
+bool MeasureOverlayFiles(const host::PluginLibrary& plugin, const host::Texture& input,
+                         const host::Framebuffer& target, const std::string& cascadeFile, FrameCounts counts)
+{
+    const windows_suite::ScratchFolder folder("zev-overlay-bench");
+    std::string error;
+    const std::vector<bench::OverlayCase> cases =
+        folder.Path().empty() ? std::vector<bench::OverlayCase>{} : bench::WriteOverlayCases(folder.Path(), error);
+    if (cases.empty()) {
+        std::fprintf(stderr, "windows_frame_bench: no overlay files: %s\n",
+                     error.empty() ? "can't make a scratch folder" : error.c_str());
+        return false;
+    }
+    bench::PrintOverlayHeader(kWidth, kHeight);
+    for (const bench::OverlayCase& c : cases) {
+        const FrameTimes times = TimeFrames(plugin, input, target, cascadeFile, kCascadeLoaded, counts, c.file);
+        if (times.timed.empty()) {
+            std::fprintf(stderr, "windows_frame_bench: %s: the plug-in refused an instance, a value or a frame\n",
+                         c.label.c_str());
+            return false;
+        }
+        bench::PrintOverlayRow(c, times.firstMs, bench::Summarise(times.timed).medianMs);
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    FrameCounts counts;
-    if (!ParseCounts(argc, argv, counts)) {
-        std::fprintf(stderr, "usage: windows_frame_bench [--warmup N] [--frames N]\n");
+    BenchOptions options;
+    if (!ParseOptions(argc, argv, options)) {
+        std::fprintf(stderr, "usage: windows_frame_bench [--warmup N] [--frames N] [--overlays-only]\n");
         return 2;
     }
+    const FrameCounts counts = options.counts;
     // Nothing beside the DLL or under the profile: the GL-only run must find no cascade.
     const windows_suite::ScratchFolder emptyProfile("zev-bench-profile");
     const windows_suite::ProfileOverride profile(emptyProfile.Path());
@@ -124,28 +205,13 @@ int main(int argc, char** argv)
     std::printf("  OpenCV threads:  %d (OMP_NUM_THREADS %s)\n", cv::getNumThreads(),
                 ompThreads != nullptr ? ompThreads : "unset");
     std::printf("  frames:          %d warm-up, %d timed, glFinish after each\n", counts.warmup, counts.timed);
-    std::printf("\n%d x %d\n  %-30s %9s %10s %8s\n", kWidth, kHeight, "", "mean ms", "median ms", "fps");
 
-    const std::vector<double> whole = TimeFrames(plugin, input, target, cascadeFile,
-                                                 "ZevFaceTracker: face cascade loaded -- detection active", counts);
-    const std::vector<double> glOnly =
-        TimeFrames(plugin, input, target, emptyProfile.Path() + "none.xml",
-                   "ZevFaceTracker: no cascade directory found. Use 'Cascade Folder' param.", counts);
-    if (whole.empty() || glOnly.empty()) {
-        std::fprintf(stderr, "windows_frame_bench: the plug-in refused an instance, a value or a frame, or its "
-                             "cascade search ended otherwise than planned\n");
+    const bool measured =
+        (options.overlaysOnly ||
+         MeasureAgainstFloor(plugin, input, target, frameUpright, cascadeFile, emptyProfile.Path(), counts)) &&
+        MeasureOverlayFiles(plugin, input, target, cascadeFile, counts);
+    if (!measured)
         return 1;
-    }
-    const bench::DetectionMeasurement detection =
-        bench::TimeDetection(frameUpright, cascadeFile, bench::DetectionParameters{}, counts);
-    if (!detection.error.empty()) {
-        std::fprintf(stderr, "windows_frame_bench: %s\n", detection.error.c_str());
-        return 1;
-    }
-    PrintRow("plug-in, default parameters", bench::Summarise(whole));
-    PrintRow("plug-in, no cascade (GL only)", bench::Summarise(glOnly));
-    PrintRow("detection alone (OpenCV)", detection.stats);
-    std::printf("  (scan %d x %d, faces found: %d)\n", detection.scanWidth, detection.scanHeight, detection.faces);
     if (!context.DebugErrors().empty()) {
         std::fprintf(stderr, "windows_frame_bench: GL error: %s\n", context.DebugErrors().front().c_str());
         return 1;

@@ -1,0 +1,30 @@
+// The overlay files that cost the frames the most, written for a benchmark
+// run, and the rows their timings are printed in. Shared by the Linux
+// frame_bench and the Windows DLL's, so both time the very same files:
+// a broken PNG that claims a huge picture, a large broken one, and a large
+// animated GIF (1024 x 1024, 128 frames), after a row without any file.
+//
+// Guarantees: no OpenGL and nothing of one system; the files go into the
+// folder given, under fixed names. Left to the caller: the folder, removing
+// it, and the timing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct OverlayCase {
+    std::string label;
+    std::string file;  // empty for the row without an overlay file
+    std::string note;  // the file's size and what it holds
+};
+
+// The cases with their files written into folder; empty, with the reason in
+// error, when a file can't be written.
+std::vector<OverlayCase> WriteOverlayCases(const std::string& folder, std::string& error);
+
+void PrintOverlayHeader(int width, int height);
+void PrintOverlayRow(const OverlayCase& overlayCase, double firstFrameMs, double thenMedianMs);
+
+}  // namespace bench
