@@ -1,5 +1,6 @@
 #include "effect/OverlayDecoding.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include <stb_image.h>
@@ -51,8 +52,12 @@ bool HeaderWithinLimits(const std::vector<std::uint8_t>& bytes, std::int32_t max
     int width = 0;
     int height = 0;
     int channels = 0;
-    return stbi_info_from_memory(bytes.data(), ByteCount(bytes), &width, &height, &channels) != 0 &&
-           PictureWithinLimits(width, height, maxTextureSide);
+    if (stbi_info_from_memory(bytes.data(), ByteCount(bytes), &width, &height, &channels) == 0)
+        return false;
+    // A BMP stored top row first reports its height negative here; the
+    // decode itself gives it positive.
+    const std::int64_t rows = height < 0 ? -std::int64_t{height} : height;
+    return rows <= INT32_MAX && PictureWithinLimits(width, static_cast<std::int32_t>(rows), maxTextureSide);
 }
 
 // Only to be called with pixels: when the decoder runs out of memory it frees

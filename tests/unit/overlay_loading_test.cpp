@@ -69,6 +69,25 @@ void ExpectTwoToneFrame(GLuint texture, int width, int height, std::uint8_t body
                 << "texel " << x << ", row " << row;
 }
 
+// The BMP writer stores rows bottom first; a negative height in the header
+// says the rows run top first, so they are reversed to match.
+bool WriteTopDownBmp(const std::string& path, const Picture& picture)
+{
+    if (!testfiles::WriteStill(path, StillFormat::Bmp, picture, 3))
+        return false;
+    Bytes bytes = testfiles::ReadBytes(path);
+    const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 3;  // a multiple of 4 here
+    const std::size_t pixelsAt = 54;
+    for (int row = 0; row < picture.height / 2; ++row)
+        std::swap_ranges(bytes.begin() + static_cast<std::ptrdiff_t>(pixelsAt + row * rowBytes),
+                         bytes.begin() + static_cast<std::ptrdiff_t>(pixelsAt + (row + 1) * rowBytes),
+                         bytes.begin() + static_cast<std::ptrdiff_t>(pixelsAt + (picture.height - 1 - row) * rowBytes));
+    const std::uint32_t height = static_cast<std::uint32_t>(-picture.height);
+    for (int i = 0; i < 4; ++i)
+        bytes[22 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(height >> (8 * i));
+    return testfiles::WriteBytes(path, bytes);
+}
+
 TEST_F(OverlayLoading, StillPicturesLoadAtTheirSizeWithTheBottomRowFirst)
 {
     const Picture picture = testfiles::GradientPicture();
@@ -88,6 +107,8 @@ TEST_F(OverlayLoading, StillPicturesLoadAtTheirSizeWithTheBottomRowFirst)
         {"gradient.jpg", [](const std::string& path) { return testfiles::WriteBytes(path, testfiles::GradientJpeg()); },
          3, 10},
         {"gradient.bmp", written(StillFormat::Bmp, 3), 3, 0},
+        {"gradient-top-down.bmp", [&picture](const std::string& path) { return WriteTopDownBmp(path, picture); }, 3,
+         0},
         {"gradient.tga", written(StillFormat::Tga, 4), 4, 0},
     };
     for (const Case& c : cases) {
