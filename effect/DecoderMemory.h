@@ -1,7 +1,7 @@
 // The image decoder's memory: every block it allocates, grows and frees goes
 // through these three functions.
 //
-// Three things make this more than malloc:
+// Four things make this more than malloc:
 // - A cap on what the decoder holds at once. A file of a few bytes can claim
 //   a picture of gigabytes; past the cap an allocation fails as if memory had
 //   run out, which the decoder reports as a failed decode, so one file can't
