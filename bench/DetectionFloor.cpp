@@ -18,8 +18,9 @@ cv::Mat UprightScanImage(const render::Picture& frameUpright, const ScanDimensio
     render::Picture bottomFirst = frameUpright;
     render::FlipRows(bottomFirst);
     std::vector<std::uint8_t> scanPixels(static_cast<std::size_t>(scan.width) * scan.height * 4);
+    ScanColumnTable columns;
     DownscaleNearest(bottomFirst.rgba.data(), bottomFirst.width, bottomFirst.height, scanPixels.data(),
-                     scan.width, scan.height);
+                     scan.width, scan.height, columns);
     cv::Mat colour(scan.height, scan.width, CV_8UC4);
     CopyRowsReversed(scanPixels.data(), scan.width, scan.height, colour.data);
     return colour;

@@ -140,7 +140,7 @@ FFResult ZevFaceTracker::ProcessOpenGL(const ProcessOpenGLStruct* frame)
     if (!ReadBackInput(*input))
         return FF_SUCCESS;
     DownscaleNearest(ReadbackPixels().data(), InputWidth(*input), InputHeight(*input), scanPixels.data(), scanWidth,
-                     scanHeight);
+                     scanHeight, scanColumns);
 
     glBindFramebuffer(GL_FRAMEBUFFER, frame->HostFBO);
     DetectFaces(scanPixels.data(), scanWidth, scanHeight);  // whatever "Frame Hold" says

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <vector>
 
 #include "effect/Numeric.h"
 
@@ -48,16 +47,26 @@ std::int32_t NearestSourceIndex(std::int32_t target, std::int32_t targetSize, st
     return std::clamp(TruncToInt(position), std::int32_t{0}, sourceSize - 1);
 }
 
+const std::vector<std::int32_t>& ScanColumnTable::For(std::int32_t newScanWidth, std::int32_t newSourceWidth)
+{
+    if (newScanWidth == scanWidth && newSourceWidth == sourceWidth)
+        return columns;
+    // resize keeps the capacity, so a narrower scan never allocates.
+    columns.resize(static_cast<std::size_t>(std::max(newScanWidth, 0)));
+    for (std::int32_t column = 0; column < newScanWidth; ++column)
+        columns[static_cast<std::size_t>(column)] = NearestSourceIndex(column, newScanWidth, newSourceWidth);
+    scanWidth = newScanWidth;
+    sourceWidth = newSourceWidth;
+    return columns;
+}
+
 bool DownscaleNearest(const std::uint8_t* source, std::int32_t width, std::int32_t height,
-                      std::uint8_t* scan, std::int32_t scanWidth, std::int32_t scanHeight)
+                      std::uint8_t* scan, std::int32_t scanWidth, std::int32_t scanHeight,
+                      ScanColumnTable& columns)
 {
     if (width < 1 || height < 1)
         return false;
-    // Every row picks the same columns: work them out once per frame.
-    std::vector<std::int32_t> sourceColumns(static_cast<std::size_t>(std::max(scanWidth, 0)));
-    for (std::int32_t column = 0; column < scanWidth; ++column)
-        sourceColumns[static_cast<std::size_t>(column)] = NearestSourceIndex(column, scanWidth, width);
-
+    const std::vector<std::int32_t>& sourceColumns = columns.For(scanWidth, width);
     for (std::int32_t row = 0; row < scanHeight; ++row) {
         const std::uint8_t* sourceRow = source + PixelOffset(0, NearestSourceIndex(row, scanHeight, height), width);
         std::uint8_t* scanRow = scan + PixelOffset(0, row, scanWidth);

@@ -24,6 +24,7 @@
 #include "effect/FailedOverlayLoad.h"
 #include "effect/OverlayState.h"
 #include "effect/Particle.h"
+#include "effect/ScanImage.h"
 #include "effect/TrackedFace.h"
 #include "ffgl/FFGLPlugin.h"
 #include "gl/FFGLFullscreenQuad.h"
@@ -119,6 +120,7 @@ public:
     std::vector<std::uint8_t> scanPixels;  // RGBA, rows bottom-up
     int scanWidth = 0;
     int scanHeight = 0;
+    ScanColumnTable scanColumns;
     std::vector<TrackedFace> faces;  // largest first
 
     cv::CascadeClassifier faceCascade;

@@ -22,17 +22,6 @@ FFMixed Answer(FFResult result)
 
 // ---- instantiation steps ----------------------------------------------------
 
-std::unique_ptr<CFFGLPlugin> CreateInstance()
-{
-    const PluginFactoryFunc factory = g_CurrentPluginInfo->GetFactory();
-    if (factory == nullptr)
-        return nullptr;
-    CFFGLPlugin* created = nullptr;
-    if (factory(&created) == FF_FAIL || created == nullptr)
-        return nullptr;
-    return std::unique_ptr<CFFGLPlugin>(created);
-}
-
 // Every parameter the prototype declares gets its default through the new
 // object's own setter; only an FF_FAIL answer counts as refusal.
 bool SetDefaults(const CFFGLPlugin& prototype, CFFGLPlugin& instance)
@@ -88,7 +77,7 @@ FFMixed InstantiateGL(FFMixed input)
     CFFGLPlugin* prototype = Prototype();
     if (prototype == nullptr)
         return Fail();
-    std::unique_ptr<CFFGLPlugin> instance = CreateInstance();
+    std::unique_ptr<CFFGLPlugin> instance = CreateThroughFactory();
     if (!instance)
         return Fail();
     instance->valueSource = instance.get();

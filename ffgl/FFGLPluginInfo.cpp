@@ -99,17 +99,24 @@ FFResult InitialisePlugin()
         if (hookAnswer != FF_SUCCESS)
             return hookAnswer;
     }
-    if (g_Prototype == nullptr) {
-        const PluginFactoryFunc factory = g_CurrentPluginInfo->GetFactory();
-        if (factory == nullptr)
-            return FF_FAIL;
-        // Adopt the object only on a success answer, so a factory that fails
-        // (or throws) half-way never leaves a prototype behind.
-        CFFGLPlugin* created = nullptr;
-        const FFResult factoryAnswer = factory(&created);
-        if (factoryAnswer == FF_FAIL || created == nullptr)
-            return FF_FAIL;
-        g_Prototype = created;
-    }
-    return FF_SUCCESS;
+    // Adopted only once the factory has answered, so a factory that fails (or
+    // throws) half-way never leaves a prototype behind.
+    if (g_Prototype == nullptr)
+        g_Prototype = CreateThroughFactory().release();
+    return g_Prototype != nullptr ? FF_SUCCESS : FF_FAIL;
+}
+
+std::unique_ptr<CFFGLPlugin> CreateThroughFactory()
+{
+    const PluginFactoryFunc factory = g_CurrentPluginInfo != nullptr ? g_CurrentPluginInfo->GetFactory() : nullptr;
+    if (factory == nullptr)
+        return nullptr;
+    CFFGLPlugin* created = nullptr;
+    const FFResult answer = factory(&created);
+    // Owned from here on, whatever the answer: a factory may hand back an
+    // object and still say it failed.
+    std::unique_ptr<CFFGLPlugin> owned(created);
+    if (answer == FF_FAIL)
+        owned.reset();
+    return owned;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,3 +74,7 @@ extern CFFGLThumbnail* g_CurrentThumbnail;
 
 CFFGLThumbnail* GetCurrentThumbnail();
 FFResult InitialisePlugin();
+// A new effect object from the registered factory; null when there is no
+// factory or it answers FF_FAIL or stores null. An object handed back with
+// FF_FAIL is deleted here.
+std::unique_ptr<CFFGLPlugin> CreateThroughFactory();

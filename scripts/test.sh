@@ -71,9 +71,19 @@ ctest_options=(--output-on-failure --no-tests=error --timeout "$test_timeout_sec
 
 # Mesa's driver keeps allocations until exit; the suppressions name only its
 # libraries, so a leak in our own code is still reported.
+#
+# intercept_tls_get_addr=0: GCC 12's leak checker records the thread-local
+# block of every dlopen'ed library and takes its bounds from a header that an
+# old glibc put in front of such a block. Debian 12's glibc takes the block
+# from plain malloc; whenever it starts 16 bytes into a page (how often depends
+# on the heap layout, so on the length of the clone's path), the checker reads
+# the allocator's own chunk header as bounds and faults scanning them at exit,
+# or hangs. Mesa's libLLVM, loaded through EGL, has such a block in every
+# process with a GL context. The blocks stay reachable through the thread's
+# table of them, so no root is lost and our own leaks are still reported.
 sanitizer_environment=(
   "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1"
-  "LSAN_OPTIONS=suppressions=$repo_root/tests/lsan.supp:print_suppressions=0"
+  "LSAN_OPTIONS=suppressions=$repo_root/tests/lsan.supp:print_suppressions=0:intercept_tls_get_addr=0"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
 )
 

@@ -399,7 +399,9 @@ TEST_F(EffectGLTest, TheScanImageIsTheNearestCopyOfTheInputWhateverThePackState)
     ZevFaceTracker& made = InitialisedEffect();
     const ScanDimensions scan = ScanSize(kWidth, kHeight, made.scanResolution);
     std::vector<std::uint8_t> expected(std::size_t{4} * scan.width * scan.height);
-    ASSERT_TRUE(DownscaleNearest(pixels.data(), kWidth, kHeight, expected.data(), scan.width, scan.height));
+    ScanColumnTable columns;
+    ASSERT_TRUE(
+        DownscaleNearest(pixels.data(), kWidth, kHeight, expected.data(), scan.width, scan.height, columns));
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

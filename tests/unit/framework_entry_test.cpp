@@ -2,6 +2,7 @@
 // and the metadata, capability, thumbnail and text codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -132,6 +133,14 @@ const PrototypeCode kPrototypeCodes[] = {
     {FF_INSTANTIATE_GL, kFailBits},
 };
 
+// Logged calls that start with prefix, e.g. "Destroy#" for every destruction.
+std::size_t CountCalls(const std::string& prefix)
+{
+    return static_cast<std::size_t>(std::count_if(g_Calls.begin(), g_Calls.end(), [&](const std::string& call) {
+        return call.compare(0, prefix.size(), prefix) == 0;
+    }));
+}
+
 // Calls every prototype code with a valid record (or number 0) and checks its
 // failure answer; records that carry outputs must come back untouched.
 void ExpectPrototypeCodesFail(const FFGLViewportStruct& viewport)
@@ -180,25 +189,30 @@ TEST_F(EntryPoint, FailingFactoryOrInitHookLeavesNoPrototype)
         const char* name;
         FFResult factoryAnswer;
         bool storesNull;
+        bool failsWithAnObject;
         FFResult initHookAnswer;
         const char* throwIn;
         std::uint64_t initialiseAnswer;
     };
     const Case cases[] = {
-        {"factory fails", FF_FAIL, false, FF_SUCCESS, "", kFailBits},
-        {"factory stores null", FF_SUCCESS, true, FF_SUCCESS, "", kFailBits},
-        {"factory throws", FF_SUCCESS, false, FF_SUCCESS, "Factory", kFailBits},
-        {"init hook refuses", FF_SUCCESS, false, 7, "", 7},
+        {"factory fails", FF_FAIL, false, false, FF_SUCCESS, "", kFailBits},
+        {"factory fails but hands back an object", FF_FAIL, false, true, FF_SUCCESS, "", kFailBits},
+        {"factory stores null", FF_SUCCESS, true, false, FF_SUCCESS, "", kFailBits},
+        {"factory throws", FF_SUCCESS, false, false, FF_SUCCESS, "Factory", kFailBits},
+        {"init hook refuses", FF_SUCCESS, false, false, 7, "", 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        g_Calls.clear();
         g_Script.factoryAnswer = c.factoryAnswer;
         g_Script.factoryStoresNull = c.storesNull;
+        g_Script.factoryFailsWithAnObject = c.failsWithAnObject;
         g_Script.initHookAnswer = c.initHookAnswer;
         g_Script.throwIn = c.throwIn;
         ExpectPrototypeCodesFail(viewport);
         EXPECT_EQ(CallBits(FF_INITIALISE_V2), c.initialiseAnswer) << "the hook's answer passes through";
         EXPECT_NE(CallBits(FF_GET_INFO), 0u);
+        EXPECT_EQ(CountCalls("Construct#"), CountCalls("Destroy#")) << "every object made on the way is gone";
     }
 }
 

@@ -86,6 +86,8 @@ TEST_F(InstanceTest, FailedInstantiationDeletesTheNewObjectAndKeepsThePrototype)
     };
     const Case cases[] = {
         {"factory fails", [](EffectScript& s) { s.factoryAnswer = FF_FAIL; }, {"Factory"}},
+        {"factory fails but hands back an object", [](EffectScript& s) { s.factoryFailsWithAnObject = true; },
+         {"Factory", "Construct#2", "Destroy#2"}},
         {"factory stores null", [](EffectScript& s) { s.factoryStoresNull = true; }, {"Factory"}},
         {"factory throws", [](EffectScript& s) { s.throwIn = "Factory"; }, {"Factory"}},
         {"file default refused", [](EffectScript& s) { s.refusedParameter = kImage; },

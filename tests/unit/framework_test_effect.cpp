@@ -146,6 +146,10 @@ FFResult TestFactory(CFFGLPlugin** instance)
     *instance = nullptr;
     g_Calls.push_back("Factory");
     ThrowIfScripted("Factory");
+    if (g_Script.factoryFailsWithAnObject) {
+        *instance = new TestEffect();
+        return FF_FAIL;
+    }
     if (g_Script.factoryAnswer == FF_FAIL || g_Script.factoryStoresNull)
         return g_Script.factoryAnswer;
     *instance = new TestEffect();

@@ -28,6 +28,7 @@ namespace fwtest {
 struct EffectScript {
     FFResult factoryAnswer = FF_SUCCESS;
     bool factoryStoresNull = false;
+    bool factoryFailsWithAnObject = false;  // FF_FAIL, and an object all the same
     FFResult initHookAnswer = FF_SUCCESS;
     FFResult deinitHookAnswer = FF_SUCCESS;
     std::uint32_t refusedParameter = 0xFFFFFFFFu;  // its setter answers FF_FAIL

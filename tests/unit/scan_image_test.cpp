@@ -102,7 +102,8 @@ TEST(DownscaleNearestTest, PicksTruncatedSourcePixelsWithoutFlippingRows)
 {
     const std::vector<std::uint8_t> source = CoordinateImage(10, 5);
     std::vector<std::uint8_t> scan(4 * 3 * 4, 0);
-    ASSERT_TRUE(DownscaleNearest(source.data(), 10, 5, scan.data(), 4, 3));
+    ScanColumnTable table;
+    ASSERT_TRUE(DownscaleNearest(source.data(), 10, 5, scan.data(), 4, 3, table));
 
     const int columns[] = {0, 2, 5, 7};
     const int rows[] = {0, 1, 3};  // row 0 of the scan is row 0 (the bottom) of the source
@@ -121,7 +122,8 @@ TEST(DownscaleNearestTest, SourceSmallerThanTheScanIsNeverReadPastItsEdge)
     const std::int32_t width = 3, height = 2, scanSide = 64;
     const std::vector<std::uint8_t> source = CoordinateImage(width, height);
     std::vector<std::uint8_t> scan(scanSide * scanSide * 4, 0);
-    ASSERT_TRUE(DownscaleNearest(source.data(), width, height, scan.data(), scanSide, scanSide));
+    ScanColumnTable columns;
+    ASSERT_TRUE(DownscaleNearest(source.data(), width, height, scan.data(), scanSide, scanSide, columns));
 
     const std::vector<Origin> origins = Origins(scan);
     for (const Origin& origin : origins) {
@@ -146,8 +148,39 @@ TEST(DownscaleNearestTest, EmptySourceWritesNothing)
     } sizes[] = {{0, 5}, {5, 0}, {0, 0}, {-1, 4}};
     for (const auto& size : sizes) {
         std::vector<std::uint8_t> scan(64 * 64 * 4, 0xEE);
-        EXPECT_FALSE(DownscaleNearest(pixel, size.width, size.height, scan.data(), 64, 64));
+        ScanColumnTable columns;
+        EXPECT_FALSE(DownscaleNearest(pixel, size.width, size.height, scan.data(), 64, 64, columns));
         EXPECT_EQ(scan, std::vector<std::uint8_t>(64 * 64 * 4, 0xEE));
+    }
+}
+
+// The effect keeps one table from frame to frame: every change of either
+// width has to show in the copy, and no frame narrower than the first may
+// take new storage.
+TEST(DownscaleNearestTest, AKeptColumnTableFollowsEveryWidthChange)
+{
+    const struct {
+        std::int32_t width;
+        std::int32_t scanWidth;
+    } frames[] = {{10, 6}, {10, 6}, {7, 6}, {7, 4}, {20, 3}, {20, 3}};
+    const std::int32_t height = 5, scanHeight = 3;
+    ScanColumnTable kept;
+    const std::int32_t* firstStorage = nullptr;
+    for (const auto& frame : frames) {
+        SCOPED_TRACE(::testing::Message() << frame.scanWidth << " columns from " << frame.width);
+        const std::vector<std::uint8_t> source = CoordinateImage(frame.width, height);
+        std::vector<std::uint8_t> scan(std::size_t{4} * frame.scanWidth * scanHeight, 0);
+        ASSERT_TRUE(DownscaleNearest(source.data(), frame.width, height, scan.data(), frame.scanWidth, scanHeight,
+                                     kept));
+        const std::vector<Origin> origins = Origins(scan);
+        for (std::int32_t column = 0; column < frame.scanWidth; ++column)
+            EXPECT_EQ(origins[static_cast<std::size_t>(column)].column,
+                      NearestSourceIndex(column, frame.scanWidth, frame.width));
+
+        const std::int32_t* storage = kept.For(frame.scanWidth, frame.width).data();
+        if (firstStorage == nullptr)
+            firstStorage = storage;
+        EXPECT_EQ(storage, firstStorage);
     }
 }
 

@@ -2,8 +2,10 @@
 //
 // OpenDynamicLibrary loads a shared library with every symbol resolved now and
 // none of them made visible to later loads; the object unloads it when it is
-// destroyed, so symbols found through it are valid only while it lives. Only
-// the loader's implementation file includes a system header.
+// destroyed, so symbols found through it are valid only while it lives (a
+// sanitizer build on POSIX keeps the code mapped until exit, for its leak
+// report, but callers must not count on that). Only the loader's
+// implementation file includes a system header.
 #pragma once
 
 #include <memory>
