@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "effect/OverlayDecoding.h"
-#include "effect/OverlayFileRules.h"
+#include "effect/decoding/OverlayDecoding.h"
+#include "effect/decoding/OverlayFileRules.h"
 #include "effect/TextureUpload.h"
 #include "effect/ZevFaceTracker.h"
 #include "ffgl/HostLog.h"

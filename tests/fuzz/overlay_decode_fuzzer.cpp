@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "effect/DecoderMemory.h"
-#include "effect/OverlayDecoding.h"
-#include "effect/OverlayFileRules.h"
+#include "effect/decoding/DecoderMemory.h"
+#include "effect/decoding/OverlayDecoding.h"
+#include "effect/decoding/OverlayFileRules.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "effect/DecoderMemory.h"
-#include "effect/OverlayDecoding.h"
+#include "effect/decoding/DecoderMemory.h"
+#include "effect/decoding/OverlayDecoding.h"
 #include "tests/common/AnimatedGifMaker.h"
 
 namespace {

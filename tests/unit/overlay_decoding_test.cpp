@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
-#include "effect/DecoderGuards.h"
-#include "effect/DecoderMemory.h"
-#include "effect/OverlayDecoding.h"
+#include "effect/decoding/DecoderGuards.h"
+#include "effect/decoding/DecoderMemory.h"
+#include "effect/decoding/OverlayDecoding.h"
 #include "tests/common/AnimatedGifMaker.h"
 #include "tests/unit/overlay_test_files.h"
 

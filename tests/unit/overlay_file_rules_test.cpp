@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
-#include "effect/OverlayFileRules.h"
+#include "effect/decoding/OverlayFileRules.h"
 #include "tests/unit/overlay_test_files.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "effect/DecoderMemory.h"
+#include "effect/decoding/DecoderMemory.h"
 #include "tests/unit/overlay_effect_fixture.h"
 
 namespace {

@@ -1,13 +1,13 @@
-#include "effect/OverlayDecoding.h"
+#include "effect/decoding/OverlayDecoding.h"
 
 #include <cstdint>
 #include <cstdio>
 
 #include <stb_image.h>
 
-#include "effect/DecoderGuards.h"
-#include "effect/DecoderMemory.h"
-#include "effect/OverlayFileRules.h"
+#include "effect/decoding/DecoderGuards.h"
+#include "effect/decoding/DecoderMemory.h"
+#include "effect/decoding/OverlayFileRules.h"
 
 namespace {
 

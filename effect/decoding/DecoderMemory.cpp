@@ -1,4 +1,4 @@
-#include "effect/DecoderMemory.h"
+#include "effect/decoding/DecoderMemory.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,6 @@
-#include "effect/DecoderGuards.h"
+#include "effect/decoding/DecoderGuards.h"
+
+#include "effect/decoding/ByteCursor.h"
 
 #include <algorithm>
 #include <array>
@@ -6,49 +8,6 @@
 #include <cstddef>
 
 namespace {
-
-// A cursor that reads as the decoder's memory reader does: past the end every
-// byte is 0, and skips may run past the end.
-class ByteReader {
-public:
-    explicit ByteReader(const std::vector<std::uint8_t>& bytes) : bytes(bytes) {}
-
-    std::uint8_t Byte() { return position < bytes.size() ? bytes[position++] : (position++, 0); }
-
-    int BigEndianWord()
-    {
-        const int high = Byte();
-        return (high << 8) | Byte();
-    }
-
-    int LittleEndianWord()
-    {
-        const int low = Byte();
-        return low | (Byte() << 8);
-    }
-
-    std::uint32_t BigEndianLong()
-    {
-        const auto high = static_cast<std::uint32_t>(BigEndianWord());
-        return (high << 16) | static_cast<std::uint32_t>(BigEndianWord());
-    }
-
-    std::uint32_t LittleEndianLong()
-    {
-        const auto low = static_cast<std::uint32_t>(LittleEndianWord());
-        return low | (static_cast<std::uint32_t>(LittleEndianWord()) << 16);
-    }
-
-    void Skip(std::size_t count) { position += count; }
-
-    bool AtEnd() const { return position >= bytes.size(); }
-
-    std::size_t Left() const { return AtEnd() ? 0 : bytes.size() - position; }
-
-private:
-    const std::vector<std::uint8_t>& bytes;
-    std::size_t position = 0;
-};
 
 // ---------------------------------------------------------------- JPEG
 
@@ -90,7 +49,7 @@ struct JpegWalk {
 
 // As the decoder's marker reader: a marker is 0xFF, any fill bytes 0xFF, then
 // its code; anything else reads as no marker.
-std::uint8_t Marker(ByteReader& reader)
+std::uint8_t Marker(ByteCursor& reader)
 {
     std::uint8_t byte = reader.Byte();
     if (byte != 0xFF)
@@ -110,7 +69,7 @@ bool IsRestart(std::uint8_t marker)
     return marker >= 0xD0 && marker <= 0xD7;
 }
 
-bool ReadQuantisationTables(ByteReader& reader, JpegWalk& walk)
+bool ReadQuantisationTables(ByteCursor& reader, JpegWalk& walk)
 {
     int left = reader.BigEndianWord() - 2;
     while (left > 0) {
@@ -128,7 +87,7 @@ bool ReadQuantisationTables(ByteReader& reader, JpegWalk& walk)
 
 // The decoder builds a table from the code counts before it checks anything
 // else, into arrays of kMaxHuffmanCodes entries.
-bool ReadHuffmanTables(ByteReader& reader, JpegWalk& walk)
+bool ReadHuffmanTables(ByteCursor& reader, JpegWalk& walk)
 {
     int left = reader.BigEndianWord() - 2;
     while (left > 0) {
@@ -151,7 +110,7 @@ bool ReadHuffmanTables(ByteReader& reader, JpegWalk& walk)
 
 // Every segment the decoder reads outside the frame header and the scans;
 // any other marker stops it.
-bool ReadMarkerSegment(ByteReader& reader, std::uint8_t marker, JpegWalk& walk)
+bool ReadMarkerSegment(ByteCursor& reader, std::uint8_t marker, JpegWalk& walk)
 {
     if (marker == kRestartInterval) {
         if (reader.BigEndianWord() != 4)
@@ -199,7 +158,7 @@ void CountBlocks(int width, int height, JpegWalk& walk)
     }
 }
 
-bool ReadFrameHeader(ByteReader& reader, JpegWalk& walk)
+bool ReadFrameHeader(ByteCursor& reader, JpegWalk& walk)
 {
     const int length = reader.BigEndianWord();
     const int precision = reader.Byte();
@@ -248,7 +207,7 @@ struct ScanHeader {
     int approximationLow = 0;
 };
 
-bool ReadScanHeader(ByteReader& reader, JpegWalk& walk, ScanHeader& scan)
+bool ReadScanHeader(ByteCursor& reader, JpegWalk& walk, ScanHeader& scan)
 {
     const int length = reader.BigEndianWord();
     scan.count = reader.Byte();
@@ -336,7 +295,7 @@ bool ScanHasDataForItsBlocks(const JpegWalk& walk, const ScanHeader& scan, std::
 // bit reader finds it: 0xFF 0x00 is a data byte, restart markers belong to
 // the data. The marker's code, or kNoMarker at the end of the bytes; the
 // data's length in dataBytes.
-std::uint8_t SkipCodedData(ByteReader& reader, std::int64_t& dataBytes)
+std::uint8_t SkipCodedData(ByteCursor& reader, std::int64_t& dataBytes)
 {
     dataBytes = 0;
     while (!reader.AtEnd()) {
@@ -354,7 +313,7 @@ std::uint8_t SkipCodedData(ByteReader& reader, std::int64_t& dataBytes)
     return kNoMarker;
 }
 
-bool ReadNumberOfLines(ByteReader& reader, const JpegWalk& walk)
+bool ReadNumberOfLines(ByteCursor& reader, const JpegWalk& walk)
 {
     const int length = reader.BigEndianWord();
     return length == 4 && reader.BigEndianWord() == walk.height;
@@ -362,7 +321,7 @@ bool ReadNumberOfLines(ByteReader& reader, const JpegWalk& walk)
 
 // Up to the frame header the decoder steps over stray bytes between
 // segments; it stops at the end of the bytes.
-bool ReadUpToFrame(ByteReader& reader, JpegWalk& walk)
+bool ReadUpToFrame(ByteCursor& reader, JpegWalk& walk)
 {
     if (Marker(reader) != kStartOfImage)
         return false;
@@ -383,7 +342,7 @@ bool ReadUpToFrame(ByteReader& reader, JpegWalk& walk)
 
 // After the frame header every segment must follow the one before directly,
 // up to the end of the image.
-bool ReadScansToEnd(ByteReader& reader, JpegWalk& walk)
+bool ReadScansToEnd(ByteCursor& reader, JpegWalk& walk)
 {
     std::uint8_t marker = Marker(reader);
     while (marker != kEndOfImage) {
@@ -437,7 +396,7 @@ bool StartsWith(const std::vector<std::uint8_t>& bytes, std::uint8_t first, std:
 // The decoder takes bytes for a JPEG when they start with its start marker.
 bool HasJpegStart(const std::vector<std::uint8_t>& bytes)
 {
-    ByteReader reader(bytes);
+    ByteCursor reader(bytes);
     return Marker(reader) == kStartOfImage;
 }
 
@@ -445,7 +404,7 @@ bool HasJpegStart(const std::vector<std::uint8_t>& bytes)
 
 bool JpegIsSafeToDecode(const std::vector<std::uint8_t>& bytes)
 {
-    ByteReader reader(bytes);
+    ByteCursor reader(bytes);
     JpegWalk walk;
     if (!ReadUpToFrame(reader, walk) || !ReadScansToEnd(reader, walk))
         return false;
@@ -459,7 +418,7 @@ bool PngIsSafeToDecode(const std::vector<std::uint8_t>& bytes)
 {
     constexpr std::uint32_t kImageData = 0x49444154;  // "IDAT"
     constexpr std::uint32_t kImageEnd = 0x49454E44;   // "IEND"
-    ByteReader reader(bytes);
+    ByteCursor reader(bytes);
     reader.Skip(8);  // signature
     bool firstData = true;
     while (!reader.AtEnd()) {
@@ -501,7 +460,7 @@ bool BmpIsSafeToDecode(const std::vector<std::uint8_t>& bytes)
 {
     constexpr std::int64_t kFileHeaderBytes = 14;
     constexpr std::int64_t kOldestHeaderBytes = 12;
-    ByteReader reader(bytes);
+    ByteCursor reader(bytes);
     reader.Skip(10);  // signature, file size, reserved
     const std::int64_t offset = static_cast<std::int32_t>(reader.LittleEndianLong());
     const std::int64_t headerBytes = static_cast<std::int32_t>(reader.LittleEndianLong());
@@ -529,7 +488,7 @@ bool TgaIsSafeToDecode(const std::vector<std::uint8_t>& bytes)
 {
     constexpr std::int64_t kHeaderBytes = 18;
     constexpr std::int64_t kMostPixelsPerPacket = 128;
-    ByteReader reader(bytes);
+    ByteCursor reader(bytes);
     const std::int64_t identifierBytes = reader.Byte();
     const bool mapped = reader.Byte() == 1;
     const int imageType = reader.Byte();

@@ -7,8 +7,8 @@
 // Its size limit is the effect's own, so a header that claims a larger
 // picture is refused before anything is allocated for it; its memory is
 // capped and grows by doubling (DecoderMemory.h).
-#include "effect/DecoderMemory.h"
-#include "effect/OverlayFileRules.h"
+#include "effect/decoding/DecoderMemory.h"
+#include "effect/decoding/OverlayFileRules.h"
 
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG

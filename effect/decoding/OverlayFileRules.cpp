@@ -1,4 +1,6 @@
-#include "effect/OverlayFileRules.h"
+#include "effect/decoding/OverlayFileRules.h"
+
+#include "effect/decoding/ByteCursor.h"
 
 #include <algorithm>
 #include <cstring>
@@ -35,47 +37,36 @@ bool GifFitsBudget(const GifSurvey& survey, std::int32_t maxTextureSide)
 
 namespace {
 
-// A cursor that reads as the decoder's memory reader does: past the end every
-// byte is 0, and skips may run past the end.
-class GifCursor {
+// The survey walks the blocks as the decoder does, rewriting some in place.
+class GifWalk {
 public:
-    explicit GifCursor(std::vector<std::uint8_t>& bytes) : bytes(bytes) {}
+    explicit GifWalk(std::vector<std::uint8_t>& bytes) : bytes(bytes), cursor(bytes) {}
 
-    std::uint8_t Byte() { return position < bytes.size() ? bytes[position++] : (position++, 0); }
-
-    std::int32_t Word()
-    {
-        const std::int32_t low = Byte();
-        return low | (Byte() << 8);
-    }
-
-    void Skip(std::size_t count) { position += count; }
+    ByteCursor& Cursor() { return cursor; }
 
     // The byte the cursor stands on, for rewriting in place; null past the end.
-    std::uint8_t* Here() { return position < bytes.size() ? &bytes[position] : nullptr; }
-
-    bool AtEnd() const { return position >= bytes.size(); }
+    std::uint8_t* Here() { return cursor.AtEnd() ? nullptr : &bytes[cursor.Position()]; }
 
     // A chain of data sub-blocks, up to and including its empty block.
     void SkipSubBlocks()
     {
-        while (!AtEnd()) {
-            const std::uint8_t length = Byte();
+        while (!cursor.AtEnd()) {
+            const std::uint8_t length = cursor.Byte();
             if (length == 0)
                 return;
-            Skip(length);
+            cursor.Skip(length);
         }
     }
 
     void SkipColourTable(std::uint8_t flags)
     {
         if (flags & 0x80)
-            Skip(3u * (2u << (flags & 7)));
+            cursor.Skip(3u * (2u << (flags & 7)));
     }
 
 private:
     std::vector<std::uint8_t>& bytes;
-    std::size_t position = 0;
+    ByteCursor cursor;
 };
 
 constexpr std::uint8_t kImageBlock = 0x2C;
@@ -87,7 +78,7 @@ constexpr std::uint8_t kRestoreToPrevious = 3 << 2;
 // The decoder gives up on an image whose LZW code size is above this.
 constexpr std::uint8_t kLargestLzwCodeSize = 12;
 
-bool HasGifSignature(GifCursor& cursor)
+bool HasGifSignature(ByteCursor& cursor)
 {
     const bool gif = cursor.Byte() == 'G' && cursor.Byte() == 'I' && cursor.Byte() == 'F' && cursor.Byte() == '8';
     if (!gif)
@@ -106,28 +97,30 @@ void RestoreToBackgroundInstead(std::uint8_t* packedFields)
 // then its remaining sub-blocks; of any other length it skips just that block
 // and reads the next byte as a block type. Followed exactly, so the walk stays
 // in step with it even on malformed files.
-void SkipExtension(GifCursor& cursor)
+void SkipExtension(GifWalk& walk)
 {
+    ByteCursor& cursor = walk.Cursor();
     if (cursor.Byte() == kGraphicControlLabel) {
         const std::uint8_t length = cursor.Byte();
         if (length != 4) {
             cursor.Skip(length);
             return;
         }
-        RestoreToBackgroundInstead(cursor.Here());
+        RestoreToBackgroundInstead(walk.Here());
         cursor.Skip(4);  // packed fields, delay, transparent index
     }
-    cursor.SkipSubBlocks();
+    walk.SkipSubBlocks();
 }
 
 // False where the decoder would stop reading.
-bool SkipImage(GifCursor& cursor)
+bool SkipImage(GifWalk& walk)
 {
+    ByteCursor& cursor = walk.Cursor();
     cursor.Skip(8);  // left, top, width, height
-    cursor.SkipColourTable(cursor.Byte());
+    walk.SkipColourTable(cursor.Byte());
     if (cursor.Byte() > kLargestLzwCodeSize)
         return false;
-    cursor.SkipSubBlocks();
+    walk.SkipSubBlocks();
     return true;
 }
 
@@ -136,25 +129,26 @@ bool SkipImage(GifCursor& cursor)
 GifSurvey SurveyGif(std::vector<std::uint8_t>& bytes)
 {
     GifSurvey survey;
-    GifCursor cursor(bytes);
+    GifWalk walk(bytes);
+    ByteCursor& cursor = walk.Cursor();
     if (!HasGifSignature(cursor))
         return survey;
     survey.isGif = true;
-    survey.width = cursor.Word();
-    survey.height = cursor.Word();
+    survey.width = cursor.LittleEndianWord();
+    survey.height = cursor.LittleEndianWord();
     const std::uint8_t screenFlags = cursor.Byte();
     cursor.Skip(2);  // background index, aspect ratio
-    cursor.SkipColourTable(screenFlags);
+    walk.SkipColourTable(screenFlags);
 
     // Past the end the decoder reads zeros, which end the stream as an
     // unknown block type; so does every block type but these two.
     for (;;) {
         const std::uint8_t blockType = cursor.Byte();
         if (blockType == kExtensionBlock) {
-            SkipExtension(cursor);
+            SkipExtension(walk);
         } else if (blockType == kImageBlock) {
             survey.frameCount += 1;
-            if (!SkipImage(cursor))
+            if (!SkipImage(walk))
                 break;
         } else {
             break;
