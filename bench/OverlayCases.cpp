@@ -1,56 +1,94 @@
 #include "OverlayCases.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-// Compiled with stb's PNG writer (tools/render) but not declared by its
-// header.
-extern "C" unsigned char* stbi_zlib_compress(unsigned char* data, int data_len, int* out_len, int quality);
+#include <stb_image_write.h>
 
 #include "tests/common/AnimatedGifMaker.h"
+#include "tests/common/PngEncoding.h"
 
 namespace bench {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void AppendBigEndian(Bytes& out, std::uint32_t value)
+// An RGBA PNG of width x height whose image data is rows of dataWidth
+// pixels, each row one pixel repeated: any size in a few bytes a row.
+Bytes FlatPng(std::uint32_t width, std::uint32_t height, std::uint32_t dataWidth, std::uint32_t dataRows)
 {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<std::uint8_t>(value >> shift));
+    testfiles::PngImage image;
+    image.width = width;
+    image.height = height;
+    image.zlib = testfiles::RepeatedRowsZlib({200, 120, 40, 255}, dataWidth, dataRows);
+    return testfiles::EncodePng(image);
 }
 
-// The decoder checks no chunk checksum, so they are left 0.
-void AppendChunk(Bytes& out, const char* type, const Bytes& data)
+void AppendToBytes(void* context, void* data, int size)
 {
-    AppendBigEndian(out, static_cast<std::uint32_t>(data.size()));
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    AppendBigEndian(out, 0);
+    auto* out = static_cast<Bytes*>(context);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
 }
 
-// An RGBA PNG of side x side whose image data holds only rowsOfData rows of
-// zeros: a small file that the decoder inflates in full before it finds the
-// rest of the picture missing.
-Bytes BrokenPng(std::uint32_t side, int rowsOfData)
+// A photograph's worth of JPEG: smooth gradients with a fine ripple, so the
+// data is neither trivial nor noise.
+Bytes GradientJpeg(int width, int height)
 {
-    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    Bytes header;
-    AppendBigEndian(header, side);
-    AppendBigEndian(header, side);
-    header.insert(header.end(), {8, 6, 0, 0, 0});
-    AppendChunk(png, "IHDR", header);
-    const std::vector<unsigned char> rows(static_cast<std::size_t>(rowsOfData) * (side * 4u + 1u), 0);
-    int compressedLength = 0;
-    unsigned char* compressed =
-        stbi_zlib_compress(const_cast<unsigned char*>(rows.data()), static_cast<int>(rows.size()), &compressedLength, 5);
-    AppendChunk(png, "IDAT", Bytes(compressed, compressed + compressedLength));
-    std::free(compressed);
-    AppendChunk(png, "IEND", {});
-    return png;
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* pixel = &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                        static_cast<std::size_t>(x)) * 3];
+            pixel[0] = static_cast<std::uint8_t>(x * 255 / width);
+            pixel[1] = static_cast<std::uint8_t>(y * 255 / height);
+            pixel[2] = static_cast<std::uint8_t>(((x ^ y) & 15) * 8 + 64);
+        }
+    }
+    Bytes out;
+    stbi_write_jpg_to_func(AppendToBytes, &out, width, height, 3, rgb.data(), 90);
+    return out;
+}
+
+// The JPEG with its scans taken out: a frame that claims a whole picture
+// and carries no data for it.
+Bytes WithoutScans(const Bytes& jpeg)
+{
+    Bytes out;
+    std::size_t i = 0;
+    while (i + 3 < jpeg.size()) {
+        if (jpeg[i] != 0xFF || jpeg[i + 1] == 0xD8) {
+            out.push_back(jpeg[i++]);
+            continue;
+        }
+        if (jpeg[i + 1] == 0xDA)
+            break;  // the scan runs to the end marker
+        const std::size_t length = (std::size_t{jpeg[i + 2]} << 8) | jpeg[i + 3];
+        out.insert(out.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(i),
+                   jpeg.begin() + static_cast<std::ptrdiff_t>(std::min(jpeg.size(), i + 2 + length)));
+        i += 2 + length;
+    }
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
+// A GIF of frameCount frames of one pixel each on a width x height screen.
+Bytes TinyFramesGif(int width, int height, int frameCount)
+{
+    Bytes out = {'G', 'I', 'F', '8', '9', 'a'};
+    gif_maker::AppendWord(out, width);
+    gif_maker::AppendWord(out, height);
+    out.insert(out.end(), {0x80, 0, 0, 0, 0, 0, 255, 255, 255});  // two colours
+    for (int frame = 0; frame < frameCount; ++frame) {
+        out.insert(out.end(), {0x21, 0xF9, 4, 0, 1, 0, 0, 0});  // graphic control: 10 ms
+        out.insert(out.end(), {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0});
+        gif_maker::AppendLzw({1}, 2, out);
+    }
+    out.push_back(0x3B);
+    return out;
 }
 
 // The path of name inside folder, holding bytes; empty on failure.
@@ -77,10 +115,19 @@ std::vector<OverlayCase> WriteOverlayCases(const std::string& folder, std::strin
         Bytes bytes;
         const char* holds;
     };
+    const Bytes largestJpeg = GradientJpeg(8192, 8192);
     const FileToWrite files[] = {
-        {"broken PNG, 16384 x 16384", "broken-16384.png", BrokenPng(16384, 1024), ", 1024 rows of data"},
-        {"broken PNG, 4096 x 4096", "broken-4096.png", BrokenPng(4096, 2048), ", 2048 rows of data"},
-        {"GIF 1024 x 1024, 128 frames", "checkerboard.gif", gif_maker::MovingCheckerboardGif(1024, 1024, 128), ""},
+        {"largest still: JPEG 8192x8192", "largest.jpg", largestJpeg, ", a gradient"},
+        {"largest still: PNG 8192x8192", "largest.png", FlatPng(8192, 8192, 8192, 8192), ", flat rows"},
+        {"camera JPEG 5000x4000", "camera.jpg", GradientJpeg(5000, 4000), ", a gradient"},
+        {"largest GIF: 1024x1024, 256 fr.", "largest.gif", gif_maker::MovingCheckerboardGif(1024, 1024, 256),
+         ", 1 GiB decoded"},
+        {"refused: PNG 1x1 data for 256 MiB", "inflating.png", FlatPng(1, 1, 1u << 16, 1u << 10), ""},
+        {"refused: JPEG 8192x8192, no scan", "no-scan.jpg", WithoutScans(largestJpeg), ""},
+        {"refused: GIF as .png, no frame", "frameless-gif.png", TinyFramesGif(8192, 8192, 0), ", 8192x8192 screen"},
+        {"GIF as .png, one 1x1 frame", "one-frame-gif.png", TinyFramesGif(8192, 8192, 1), ", 8192x8192 screen"},
+        {"GIF 16384 frames of 1x1", "tiny-frames.gif", TinyFramesGif(1, 1, 16384), ", the most admitted"},
+        {"refused: GIF 200000 fr. of 1x1", "too-many-frames.gif", TinyFramesGif(1, 1, 200000), ""},
     };
     std::vector<OverlayCase> cases = {{"no overlay file", "", ""}};
     for (const FileToWrite& file : files) {
@@ -97,12 +144,12 @@ std::vector<OverlayCase> WriteOverlayCases(const std::string& folder, std::strin
 void PrintOverlayHeader(int width, int height)
 {
     std::printf("\nOverlay files at %d x %d, default parameters\n", width, height);
-    std::printf("  %-30s %14s %15s   %s\n", "", "first frame ms", "then median ms", "file");
+    std::printf("  %-34s %14s %15s   %s\n", "", "first frame ms", "then median ms", "file");
 }
 
 void PrintOverlayRow(const OverlayCase& overlayCase, double firstFrameMs, double thenMedianMs)
 {
-    std::printf("  %-30s %14.2f %15.2f   %s\n", overlayCase.label.c_str(), firstFrameMs, thenMedianMs,
+    std::printf("  %-34s %14.2f %15.2f   %s\n", overlayCase.label.c_str(), firstFrameMs, thenMedianMs,
                 overlayCase.note.c_str());
 }
 

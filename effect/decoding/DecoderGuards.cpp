@@ -24,12 +24,22 @@ constexpr std::uint8_t kComment = 0xFE;
 constexpr int kMaxHuffmanCodes = 256;
 constexpr int kTableSlots = 4;
 
+constexpr std::array<int, 64> Uncoded()
+{
+    std::array<int, 64> bits{};
+    for (int& bit : bits)
+        bit = -1;
+    return bits;
+}
+
 struct JpegComponent {
     int id = 0;
     int h = 1;
     int v = 1;
     int quantTable = 0;
     int scans = 0;
+    // Per coefficient, the lowest bit coded so far; -1 before any scan.
+    std::array<int, 64> codedFromBit = Uncoded();
     std::int64_t soloBlocks = 0;         // blocks a scan of this component alone decodes
     std::int64_t interleavedBlocks = 0;  // its blocks in a scan of several components
 };
@@ -43,8 +53,7 @@ struct JpegWalk {
     int height = 0;
     int componentCount = 0;
     std::array<JpegComponent, 4> components{};
-    std::int64_t frameBlocks = 0;         // every component's blocks once
-    std::int64_t coefficientsDecoded = 0;  // blocks times coefficients, over all scans so far
+    bool scanned = false;
 };
 
 // As the decoder's marker reader: a marker is 0xFF, any fill bytes 0xFF, then
@@ -154,7 +163,6 @@ void CountBlocks(int width, int height, JpegWalk& walk)
         const std::int64_t rows = CeilDiv(std::int64_t{height} * component.v, vMax);
         component.soloBlocks = CeilDiv(columns, 8) * CeilDiv(rows, 8);
         component.interleavedBlocks = mcuColumns * mcuRows * component.h * component.v;
-        walk.frameBlocks += component.interleavedBlocks;
     }
 }
 
@@ -262,18 +270,32 @@ std::int64_t BlocksOfScan(const ScanHeader& scan)
     return blocks;
 }
 
-// Sequential frames code each component once; the scans of a progressive
-// one may add up to kMaxProgressivePasses passes over every coefficient.
-bool ScanWithinBudget(JpegWalk& walk, const ScanHeader& scan)
+// Sequential frames code each component once. A progressive frame codes each
+// bit of each coefficient once: a band's first scan down to some bit, then
+// refinements of one bit each, down to bit 0. Every valid file does so, and
+// it bounds how often the decoder can be made to go over the picture: at
+// most 14 times per coefficient.
+bool ScanFollowsProgression(const JpegWalk& walk, const ScanHeader& scan)
 {
     for (std::size_t i = 0; i < static_cast<std::size_t>(scan.count); ++i) {
-        scan.components[i]->scans += 1;
-        if (!walk.progressive && scan.components[i]->scans > 1)
-            return false;
+        JpegComponent& component = *scan.components[i];
+        component.scans += 1;
+        if (!walk.progressive) {
+            if (component.scans > 1)
+                return false;
+            continue;
+        }
+        for (int k = scan.spectralStart; k <= scan.spectralEnd; ++k) {
+            int& codedFrom = component.codedFromBit[static_cast<std::size_t>(k)];
+            const bool first = scan.approximationHigh == 0 && codedFrom < 0;
+            const bool refinement = scan.approximationHigh > 0 && codedFrom == scan.approximationHigh &&
+                                    scan.approximationLow == scan.approximationHigh - 1;
+            if (!first && !refinement)
+                return false;
+            codedFrom = scan.approximationLow;
+        }
     }
-    const int coefficients = walk.progressive ? scan.spectralEnd - scan.spectralStart + 1 : 64;
-    walk.coefficientsDecoded += BlocksOfScan(scan) * coefficients;
-    return walk.coefficientsDecoded <= kMaxProgressivePasses * 64 * walk.frameBlocks;
+    return true;
 }
 
 // Past the end of a scan's data the decoder goes on decoding zero bits, which
@@ -349,8 +371,9 @@ bool ReadScansToEnd(ByteCursor& reader, JpegWalk& walk)
         if (marker == kStartOfScan) {
             ScanHeader scan;
             if (!ReadScanHeader(reader, walk, scan) || !ScanTablesDefined(walk, scan) ||
-                !ScanWithinBudget(walk, scan))
+                !ScanFollowsProgression(walk, scan))
                 return false;
+            walk.scanned = true;
             std::int64_t dataBytes = 0;
             marker = SkipCodedData(reader, dataBytes);
             if (!ScanHasDataForItsBlocks(walk, scan, dataBytes))
@@ -363,7 +386,8 @@ bool ReadScansToEnd(ByteCursor& reader, JpegWalk& walk)
             return false;
         marker = Marker(reader);
     }
-    return true;
+    // Without a scan the decoder would still make a whole picture of nothing.
+    return walk.scanned;
 }
 
 // A progressive frame is dequantised once all its scans are read.
@@ -420,17 +444,13 @@ bool PngIsSafeToDecode(const std::vector<std::uint8_t>& bytes)
     constexpr std::uint32_t kImageEnd = 0x49454E44;   // "IEND"
     ByteCursor reader(bytes);
     reader.Skip(8);  // signature
-    bool firstData = true;
     while (!reader.AtEnd()) {
         const std::uint32_t length = reader.BigEndianLong();
         const std::uint32_t type = reader.BigEndianLong();
         if (type == kImageEnd)
             return true;
-        if (type == kImageData) {
-            if ((firstData && length == 0) || length > reader.Left())
-                return false;
-            firstData = false;
-        }
+        if (type == kImageData && length > reader.Left())
+            return false;
         reader.Skip(std::size_t{length} + 4);
     }
     return true;

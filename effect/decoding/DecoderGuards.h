@@ -25,22 +25,20 @@ bool StillPictureIsSafeToDecode(const std::vector<std::uint8_t>& bytes);
 // declares more than 256 codes (the decoder writes past its tables), when a
 // scan uses a Huffman or quantisation table the file has not defined before
 // it (the decoder reads memory never written), and for what would hold the
-// decoder for seconds on a few bytes: a sequential frame that codes a
-// component in more than one scan, progressive scans that add up to more
-// than kMaxProgressivePasses passes over every coefficient of the frame, and
-// a sequential or progressive DC scan with less than half the data its
-// blocks take at the least (past its data the decoder decodes zero bits).
-// Also false for anything the decoder would refuse while reading segments.
+// decoder for seconds on a few bytes: a frame without any scan, a sequential
+// frame that codes a component in more than one scan, progressive scans that
+// code a bit of a coefficient twice or out of order (the decoder accepts any
+// number of scans; valid files code each bit once, first scan then
+// refinements), and a sequential or progressive DC scan with less than half
+// the data its blocks take at the least (past its data the decoder decodes
+// zero bits). Also false for anything the decoder would refuse while reading
+// segments.
 bool JpegIsSafeToDecode(const std::vector<std::uint8_t>& bytes);
 
-// A common progressive JPEG codes each coefficient two or three times (first
-// scans and refinements); the decoder accepts any number of scans.
-constexpr int kMaxProgressivePasses = 6;
-
-// For bytes the decoder reads as a PNG: false when the first image data
-// chunk is empty (the decoder copies it into a buffer it has not allocated),
-// or when one claims more bytes than the file has left (the decoder would
-// reserve them, up to its memory cap, before finding out).
+// For bytes the decoder reads as a PNG: false when an image data chunk
+// claims more bytes than the file has left (the decoder would reserve them,
+// up to its memory cap, before finding out). Empty data chunks are dropped
+// before (DecoderRewrites.h).
 bool PngIsSafeToDecode(const std::vector<std::uint8_t>& bytes);
 
 // For bytes the decoder reads as a BMP: false for a paletted picture whose

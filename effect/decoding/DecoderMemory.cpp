@@ -27,8 +27,10 @@ void* DecoderArena::Reserve(std::size_t size, std::size_t capacity)
         return nullptr;
     // Large blocks come zeroed from the system for free.
     auto* header = static_cast<BlockHeader*>(std::calloc(1, sizeof(BlockHeader) + capacity));
-    if (header == nullptr)
+    if (header == nullptr) {
+        systemRefusals += 1;
         return nullptr;
+    }
     header->size = size;
     header->capacity = capacity;
     inUse += sizeof(BlockHeader) + capacity;
@@ -51,6 +53,8 @@ void* DecoderArena::Reallocate(void* block, std::size_t size)
         header->size = size;
         return block;
     }
+    if (growthLimit != 0 && size > growthLimit)
+        return nullptr;
     void* grown = Reserve(size, GrownCapacity(header->capacity, size));
     if (grown == nullptr)
         grown = Reserve(size, size);
@@ -70,7 +74,9 @@ std::size_t DecoderArena::GrownCapacity(std::size_t capacity, std::size_t size)
         expected = {};
         return total;
     }
-    const std::size_t doubled = capacity <= limit / 2 ? capacity * 2 : 0;
+    std::size_t doubled = capacity <= limit / 2 ? capacity * 2 : 0;
+    if (growthLimit != 0 && doubled > growthLimit)
+        doubled = growthLimit;
     return doubled > size ? doubled : size;
 }
 

@@ -26,12 +26,13 @@
 #include <cstddef>
 
 // What the decoder may hold at once, every live block counted at its full
-// reserved size (doubling included): 1.25 GiB. The largest animation allowed
-// (512 MiB of frames) needs its output once and a frame more when its final
-// size is expected, and twice while the block moves to its last doubling
-// when it is not; plus 2.25 screens of its own. No still picture within the
-// pixel limit comes near it.
-constexpr std::size_t kMaxDecoderWorkingBytes = std::size_t{1280} << 20;
+// reserved size (doubling included): 2 GiB. The largest animation admitted
+// (1 GiB of frames) needs its output once and a frame more, plus 2.25 screens
+// of its own (at most 576 MiB); the largest still, a 16-bit RGBA PNG of
+// 8192 x 8192, holds its inflated data and its 16-bit picture at once
+// (1 GiB). A file that claims more fails at once instead of taking the
+// host's memory.
+constexpr std::size_t kMaxDecoderWorkingBytes = std::size_t{2} << 30;
 
 // Blocks counted against one limit. The decoder's arena is process-wide;
 // tests make small ones.
@@ -53,10 +54,21 @@ public:
     void ExpectFrameGrowth(std::size_t frameBytes, std::size_t totalBytes) { expected = {frameBytes, totalBytes}; }
     void ForgetExpectedGrowth() { expected = {}; }
 
+    // While set, no block may be grown past maxBytes (new blocks may be any
+    // size): a growing block is data the decoder inflates or gathers from a
+    // file, and past what the file's picture can need it is no picture.
+    void LimitGrowth(std::size_t maxBytes) { growthLimit = maxBytes; }
+    void ForgetGrowthLimit() { growthLimit = 0; }
+
     // Bytes reserved now, and at the most since the last reset.
     std::size_t BytesInUse() const { return inUse; }
     std::size_t PeakBytes() const { return peak; }
     void ResetPeak() { peak = inUse; }
+
+    // Allocations the system itself refused (not the limit), ever: a decode
+    // that fails while this grows failed for want of memory, not for what
+    // its file holds.
+    std::size_t SystemRefusals() const { return systemRefusals; }
 
     // For tests that run the decoder out of memory on small files.
     std::size_t Limit() const { return limit; }
@@ -73,8 +85,10 @@ private:
 
     std::size_t limit;
     ExpectedGrowth expected;
+    std::size_t growthLimit = 0;  // 0: none
     std::size_t inUse = 0;
     std::size_t peak = 0;
+    std::size_t systemRefusals = 0;
 };
 
 // The arena of the decoder, limited to kMaxDecoderWorkingBytes, and the three

@@ -1,5 +1,6 @@
 #include "effect/decoding/OverlayDecoding.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -7,6 +8,7 @@
 
 #include "effect/decoding/DecoderGuards.h"
 #include "effect/decoding/DecoderMemory.h"
+#include "effect/decoding/DecoderRewrites.h"
 #include "effect/decoding/OverlayFileRules.h"
 
 namespace {
@@ -36,6 +38,45 @@ public:
     OutputOfKnownSize(const OutputOfKnownSize&) = delete;
     OutputOfKnownSize& operator=(const OutputOfKnownSize&) = delete;
 };
+
+// While an object of this lives, the decoder's blocks may grow only as far
+// as a valid PNG of this layout needs: its image data gathered (grown by
+// doubling), and that data inflated, with room for the stray bytes some
+// encoders leave after the picture. Past that, the data is no picture, and
+// the decode stops there instead of inflating all of it.
+class PngGrowthLimit {
+public:
+    explicit PngGrowthLimit(const PngLayout& png)
+    {
+        if (!png.isPng)
+            return;
+        constexpr std::uint64_t kLeastLimit = std::uint64_t{1} << 20;
+        const std::uint64_t limit =
+            std::max({2 * PngInflatedBytes(png), 2 * png.imageDataBytes, kLeastLimit});
+        TheDecoderArena().LimitGrowth(static_cast<std::size_t>(std::min<std::uint64_t>(limit, SIZE_MAX)));
+    }
+    ~PngGrowthLimit() { TheDecoderArena().ForgetGrowthLimit(); }
+    PngGrowthLimit(const PngGrowthLimit&) = delete;
+    PngGrowthLimit& operator=(const PngGrowthLimit&) = delete;
+};
+
+// Tells a decode that failed because the system had no memory to give (which
+// may pass) from one that failed on what the file holds.
+class SystemMemoryWatch {
+public:
+    SystemMemoryWatch() : refusalsBefore(TheDecoderArena().SystemRefusals()) {}
+    bool SawRefusal() const { return TheDecoderArena().SystemRefusals() != refusalsBefore; }
+
+private:
+    std::size_t refusalsBefore;
+};
+
+DecodedOverlay FailedDecode(const SystemMemoryWatch& watch)
+{
+    DecodedOverlay failed;
+    failed.outOfSystemMemory = watch.SawRefusal();
+    return failed;
+}
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -79,31 +120,40 @@ void DecodedPixelsFree::operator()(unsigned char* pixels) const
     stbi_image_free(pixels);
 }
 
-DecodedOverlay DecodeStillPicture(const std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide)
+DecodedOverlay DecodeStillPicture(std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide)
 {
-    DecodedOverlay still;
+    // GIF bytes under any name are held to the animation's rules: the
+    // decoder fills its working screens for them before it looks for a frame.
+    const GifSurvey gif = SurveyGif(bytes);
+    if (bytes.empty() || (gif.isGif && !GifFitsBudget(gif, maxTextureSide)))
+        return {};
+    const PngLayout png = RewriteStillPictureForDecoder(bytes);
     // What the decoder would mishandle is refused before it reads a byte (its
     // header reader already builds tables); a header that claims more than
     // the limits before it allocates for the picture.
-    if (bytes.empty() || !StillPictureIsSafeToDecode(bytes) || !HeaderWithinLimits(bytes, maxTextureSide))
-        return still;
+    if (!StillPictureIsSafeToDecode(bytes) || !HeaderWithinLimits(bytes, maxTextureSide))
+        return {};
+    const SystemMemoryWatch watch;
+    DecodedOverlay still;
     int channels = 0;
     {
         const BottomRowFirst flip;
+        const PngGrowthLimit growth(png);
         still.pixels.reset(stbi_load_from_memory(bytes.data(), ByteCount(bytes), &still.width, &still.height,
                                                  &channels, kRgbaChannels));
     }
-    if (still.pixels && !PictureWithinLimits(still.width, still.height, maxTextureSide))
-        still.pixels.reset();
+    if (!still.pixels || !PictureWithinLimits(still.width, still.height, maxTextureSide))
+        return FailedDecode(watch);
     return still;
 }
 
 DecodedOverlay DecodeAnimatedGif(std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide)
 {
-    DecodedOverlay gif;
     const GifSurvey survey = SurveyGif(bytes);
     if (!survey.isGif || !GifFitsBudget(survey, maxTextureSide))
-        return gif;
+        return {};
+    const SystemMemoryWatch watch;
+    DecodedOverlay gif;
     int* delays = nullptr;
     int channels = 0;
     {
@@ -113,7 +163,7 @@ DecodedOverlay DecodeAnimatedGif(std::vector<std::uint8_t>& bytes, std::int32_t 
                                                    &gif.frameCount, &channels, kRgbaChannels));
     }
     if (!gif.pixels)
-        return {};
+        return FailedDecode(watch);
     gif.delaysMs = TakeDelays(delays, gif.frameCount);
     if (gif.frameCount <= 0 || !PictureWithinLimits(gif.width, gif.height, maxTextureSide))
         return {};

@@ -24,10 +24,15 @@ struct DecodedOverlay {
     std::int32_t height = 0;
     std::int32_t frameCount = 0;          // GIF frames; 0 for a still picture
     std::vector<std::int32_t> delaysMs;  // one per GIF frame; empty when the decoder gave none
+    // On failure: true when the system ran out of memory during the decode,
+    // so the failure says nothing about the file and may pass.
+    bool outOfSystemMemory = false;
 };
 
-// The first picture of a PNG, JPEG, BMP or TGA file, whatever its name says.
-DecodedOverlay DecodeStillPicture(const std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide);
+// The first picture of a PNG, JPEG, BMP, TGA or GIF file, whatever its name
+// says. The bytes are rewritten in place first (DecoderRewrites.h, and the
+// GIF survey of OverlayFileRules.h).
+DecodedOverlay DecodeStillPicture(std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide);
 
 // Every frame of a GIF, composed as shown. The bytes are surveyed and
 // rewritten in place first (OverlayFileRules.h).

@@ -32,7 +32,8 @@ bool GifFitsBudget(const GifSurvey& survey, std::int32_t maxTextureSide)
         return false;
     const std::uint64_t frameBytes =
         static_cast<std::uint64_t>(survey.width) * static_cast<std::uint64_t>(survey.height) * 4u;
-    return frameBytes * static_cast<std::uint64_t>(survey.frameCount) <= kMaxGifDecodedBytes;
+    const std::uint64_t charge = std::max(frameBytes, kMinGifFrameCharge);
+    return charge * static_cast<std::uint64_t>(survey.frameCount) <= kMaxGifDecodedBytes;
 }
 
 namespace {

@@ -21,19 +21,28 @@ enum class OverlayFileKind { StillPicture, AnimatedGif };
 // null.
 OverlayFileKind OverlayFileKindOf(const char* path);
 
-// The decoder refuses pictures with a longer side than this (the same figure
-// is its compile-time limit), whatever OpenGL would take.
+// The limits below admit every picture users have and bound what one file can
+// cost: a load runs inside a frame of the show, so a large picture delays that
+// frame, but no file may take the host's memory or hold it for far longer
+// than a valid picture of the sizes admitted.
+//
+// A side: what the largest textures of today's drivers hold (the decoder's
+// compile-time limit is the same figure), and never more than the context's
+// own maximum.
 constexpr std::int32_t kMaxOverlaySide = 16384;
-// Pixels one picture (a still, or the screen of a GIF) may have: 4096 x 4096,
-// 64 MiB as RGBA. A 4K frame (3840 x 2160) fits twice over; an overlay is
-// drawn on a face a few hundred pixels wide, and a file that claims more
-// would hold the frame for seconds while it decodes.
-constexpr std::int64_t kMaxOverlayPixels = std::int64_t{4096} * 4096;
-// Decoded RGBA bytes a GIF may come to, all frames together: 512 MiB, a
-// 1024 x 1024 animation of 128 frames. The decoder holds that and a frame
-// more (its output is reserved at the surveyed size, DecoderMemory.h), and
-// the textures take as much again.
-constexpr std::uint64_t kMaxGifDecodedBytes = std::uint64_t{512} << 20;
+// Pixels of one picture (a still, or the screen of a GIF): 8192 x 8192, so
+// 256 MiB as RGBA. Cameras and phones write 12 to 61 Mpx (9504 x 6336 is
+// 60.2 Mpx); a picture that claims more is no photograph.
+constexpr std::int64_t kMaxOverlayPixels = std::int64_t{8192} * 8192;
+// Decoded RGBA bytes of a GIF, all frames together: 1 GiB, a minute and more
+// of screencast (640 x 421 at 783 frames is 805 MiB). The textures take as
+// much again.
+constexpr std::uint64_t kMaxGifDecodedBytes = std::uint64_t{1} << 30;
+// What each GIF frame is charged at the least against kMaxGifDecodedBytes:
+// every frame costs a texture and a pass of the decoder whatever its size,
+// so 16,384 frames at the most, which keeps an animation of tiny frames
+// within the time of the largest one admitted.
+constexpr std::uint64_t kMinGifFrameCharge = std::uint64_t{64} << 10;
 // The largest overlay file that is read at all.
 constexpr std::int64_t kMaxOverlayFileBytes = std::int64_t{256} << 20;
 
@@ -59,7 +68,7 @@ GifSurvey SurveyGif(std::vector<std::uint8_t>& bytes);
 
 // True when the surveyed animation may be decoded: it has at least one
 // frame, its screen is within the picture limits (as PictureWithinLimits) and
-// all frames together stay within kMaxGifDecodedBytes. The decoder fills its
-// working screens before it finds out that there is no frame, so an empty
-// animation is refused here.
+// all frames together, each charged at least kMinGifFrameCharge, stay within
+// kMaxGifDecodedBytes. The decoder fills its working screens before it finds
+// out that there is no frame, so an empty animation is refused here.
 bool GifFitsBudget(const GifSurvey& survey, std::int32_t maxTextureSide);

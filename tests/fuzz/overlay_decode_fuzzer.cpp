@@ -1,6 +1,6 @@
 // libFuzzer target: one input is one overlay file, decoded exactly as the
-// effect decodes it, both as a still picture and as an animated GIF (the GIF
-// path on a copy, since its survey rewrites the bytes).
+// effect decodes it, both as a still picture and as an animated GIF (each on
+// a copy, since both rewrite the bytes).
 //
 // Beyond the sanitizers' own reports, an input fails when a decode gives
 // pixels outside the picture limits or leaves decoder memory behind.
@@ -36,9 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size > static_cast<std::size_t>(kMaxOverlayFileBytes))
         return 0;
-    std::vector<std::uint8_t> bytes(data, data + size);
-    CheckDecoded(DecodeStillPicture(bytes, kMaxTextureSide));
-    CheckDecoded(DecodeAnimatedGif(bytes, kMaxTextureSide));
+    // Each path rewrites its own copy.
+    std::vector<std::uint8_t> still(data, data + size);
+    std::vector<std::uint8_t> animation(data, data + size);
+    CheckDecoded(DecodeStillPicture(still, kMaxTextureSide));
+    CheckDecoded(DecodeAnimatedGif(animation, kMaxTextureSide));
     if (TheDecoderArena().BytesInUse() != 0)
         std::abort();
     return 0;

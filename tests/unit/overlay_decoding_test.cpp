@@ -125,7 +125,8 @@ TEST(DecoderGuards, ValidFilesPassAndDecodeToTheDecodersOwnPixels)
     for (const ValidFile& file : ValidFiles()) {
         SCOPED_TRACE(file.name);
         EXPECT_TRUE(StillPictureIsSafeToDecode(file.bytes));
-        const DecodedOverlay decoded = DecodeStillPicture(file.bytes, kAnyTextureSide);
+        Bytes bytes = file.bytes;
+        const DecodedOverlay decoded = DecodeStillPicture(bytes, kAnyTextureSide);
         ASSERT_TRUE(decoded.pixels);
         const Bytes direct = DecodedDirectly(file.bytes);
         ASSERT_EQ(direct.size(), static_cast<std::size_t>(decoded.width) * static_cast<std::size_t>(decoded.height) * 4);
@@ -186,10 +187,12 @@ TEST(OverlayCrashers, EveryFileIsRefusedOnBothPathsOrDecodesCleanly)
     for (const fs::path& path : files) {
         const std::string name = path.filename().string();
         SCOPED_TRACE(name);
-        Bytes bytes = testfiles::ReadBytes(path.string());
+        const Bytes bytes = testfiles::ReadBytes(path.string());
         ASSERT_FALSE(bytes.empty());
-        EXPECT_EQ(static_cast<bool>(DecodeStillPicture(bytes, kAnyTextureSide).pixels), decoding.count(name) == 1);
-        EXPECT_FALSE(DecodeAnimatedGif(bytes, kAnyTextureSide).pixels);
+        Bytes still = bytes;
+        Bytes animation = bytes;
+        EXPECT_EQ(static_cast<bool>(DecodeStillPicture(still, kAnyTextureSide).pixels), decoding.count(name) == 1);
+        EXPECT_FALSE(DecodeAnimatedGif(animation, kAnyTextureSide).pixels);
         EXPECT_EQ(TheDecoderArena().BytesInUse(), 0u);
     }
 }

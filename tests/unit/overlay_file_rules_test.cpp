@@ -55,9 +55,11 @@ TEST(OverlaySizeLimits, APictureFitsWhenBothSidesAreWithinTheSmallerLimitAndItsP
         {1, 1, 16384, true},
         {16384, 1024, 16384, true},
         {1024, 16384, 32768, true},
-        {4096, 4096, 16384, true},  // the pixel cap, exactly
-        {3840, 2160, 16384, true},  // a 4K frame
-        {4097, 4096, 16384, false},
+        {8192, 8192, 16384, true},  // the pixel cap, exactly
+        {9504, 6336, 16384, true},  // a 60 Mpx camera
+        {5000, 4000, 16384, true},
+        {8193, 8192, 16384, false},
+        {16384, 4097, 16384, false},
         {16384, 16384, 16384, false},
         {16385, 1, 32768, false},  // the decoder's own limit
         {1, 16385, 32768, false},
@@ -74,20 +76,26 @@ TEST(OverlaySizeLimits, APictureFitsWhenBothSidesAreWithinTheSmallerLimitAndItsP
             << c.width << "x" << c.height << " within " << c.maxTextureSide;
 }
 
-TEST(OverlaySizeLimits, AnAnimationMayDecodeToHalfAGibibyteInAll)
+TEST(OverlaySizeLimits, AnAnimationMayDecodeToAGibibyteInAllEachFrameChargedAtLeast64KiB)
 {
     struct Case {
         std::int32_t width, height, frames;
         bool fits;
     };
     const Case cases[] = {
-        {1024, 1024, 128, true},  // exactly 512 MiB
-        {1024, 1024, 129, false},
+        {1024, 1024, 256, true},  // exactly 1 GiB
+        {1024, 1024, 257, false},
+        {640, 421, 783, true},      // a 78-second screencast, 805 MiB
         {1024, 1024, 512, false},   // 2 GiB: past the decoder's 32-bit arithmetic
-        {4096, 4096, 8, true},
-        {4096, 4096, 9, false},
-        {4097, 4096, 1, false},  // more pixels than a picture may have
+        {8192, 8192, 4, true},
+        {8192, 8192, 5, false},
+        {8193, 8192, 1, false},  // more pixels than a picture may have
         {14, 25, 24, true},
+        {128, 128, 16384, true},  // 64 KiB frames: the charge, exactly
+        {128, 128, 16385, false},
+        {1, 1, 16384, true},  // tiny frames are charged 64 KiB each
+        {1, 1, 16385, false},
+        {1, 1, 200000, false},
         {16, 16, 0, false},  // nothing to show, and the decoder fills its screens first
         {16384, 16384, 0, false},
         {65535, 65535, 1, false},  // too large a side, whatever the frames
