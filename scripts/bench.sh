@@ -15,4 +15,6 @@ build_dir="${ZEV_BENCH_BUILD_DIR:-$repo_root/build-bench}"
 
 bash "$repo_root/scripts/setup.sh" "$build_dir" -DCMAKE_BUILD_TYPE=Release
 echo
-"$build_dir/bench/frame_bench" "$@"
+# The benchmark prints with stdio, which holds whole blocks back when stdout
+# is a pipe ("| tee bench.txt"): line buffering shows each row as it is made.
+stdbuf -oL "$build_dir/bench/frame_bench" "$@"

@@ -125,6 +125,76 @@ TEST(RenderArguments, OutputKindAndFrameNames)
     EXPECT_EQ(NumberedFrameName(7, 12345), "frame_00007.png");
 }
 
+TEST(RenderArguments, OutputIsAPictureAFolderOrRefused)
+{
+    enum Kind { kPicture, kFolder, kRefused };
+    const struct {
+        const char* output;
+        Kind kind;
+    } cases[] = {
+        {"out/demo.png", kPicture},
+        {"DEMO.PNG", kPicture},
+        {"a.Png", kPicture},
+        {"out/frames", kFolder},
+        {"out/frames/", kFolder},
+        {"out.d/frames", kFolder},  // only the last name counts
+        {".png", kFolder},          // a hidden folder, not an extension
+        {"o.jpg/", kFolder},        // a trailing '/' asks for a folder
+        {"o.jpg", kRefused},
+        {"O.JPEG", kRefused},
+        {"out/demo.bmp", kRefused},
+        {"demo.png.tmp", kRefused},
+        {"frames.v2", kRefused},
+        {"demo.", kRefused},
+    };
+    for (const auto& c : cases) {
+        const ParsedArguments parsed = ParseRenderArguments({"--input", "a.png", "--output", c.output});
+        if (c.kind == kRefused) {
+            EXPECT_NE(parsed.error.find(std::string("\"") + c.output + "\""), std::string::npos)
+                << c.output << " gave \"" << parsed.error << "\"";
+            EXPECT_NE(parsed.error.find(".png"), std::string::npos) << parsed.error;
+            continue;
+        }
+        EXPECT_EQ(parsed.error, "") << c.output;
+        EXPECT_EQ(IsSinglePictureOutput(c.output), c.kind == kPicture) << c.output;
+    }
+}
+
+TEST(RenderArguments, SpacesAndTabsAroundNameAndValueAreDropped)
+{
+    const struct {
+        const char* text;
+        const char* name;
+        const char* value;
+    } cases[] = {
+        {"Face Effect = Negative", "Face Effect", "Negative"},
+        {"Face Effect=Negative", "Face Effect", "Negative"},
+        {"\t Smooth\t=\t0.5 \t", "Smooth", "0.5"},
+        {"  Default Asset  =  Gas Mask  ", "Default Asset", "Gas Mask"},  // inner spaces stay
+        {"Overlay Image = a = b.png", "Overlay Image", "a = b.png"},
+        {"Overlay Image =  ", "Overlay Image", ""},  // an empty value clears a file
+    };
+    for (const auto& c : cases) {
+        const auto assignment = SplitAssignment(c.text);
+        ASSERT_TRUE(assignment) << "\"" << c.text << "\"";
+        EXPECT_EQ(assignment->name, c.name) << "\"" << c.text << "\"";
+        EXPECT_EQ(assignment->value, c.value) << "\"" << c.text << "\"";
+    }
+    for (const char* bad : {"", "  ", "Smooth", "=", " = ", "=1", " \t= 1", "\t=Negative"}) {
+        EXPECT_FALSE(SplitAssignment(bad)) << "\"" << bad << "\"";
+        const std::string error =
+            ParseRenderArguments({"--input", "a.png", "--output", "b.png", "--set", bad}).error;
+        EXPECT_NE(error.find("--set"), std::string::npos) << "\"" << bad << "\" gave \"" << error << "\"";
+    }
+
+    const ParsedArguments parsed =
+        ParseRenderArguments({"--input", "a.png", "--output", "b.png", "--set= Face Effect = Negative"});
+    ASSERT_EQ(parsed.error, "");
+    ASSERT_EQ(parsed.options.assignments.size(), 1u);
+    EXPECT_EQ(parsed.options.assignments[0].name, "Face Effect");
+    EXPECT_EQ(parsed.options.assignments[0].value, "Negative");
+}
+
 // --- names and values ---------------------------------------------------------
 
 class ParameterResolution : public ::testing::Test {
@@ -462,6 +532,19 @@ TEST_F(RenderToolRun, ExitCodesTellBadRequestsFromFailures)
     EXPECT_FALSE(fs::exists(output));
 }
 
+TEST_F(RenderToolRun, OutputWithAnotherExtensionIsRefusedAndNothingIsMade)
+{
+    for (const char* name : {"o.jpg", "O.JPEG", "sub/o.bmp"}) {
+        const fs::path output = folder / name;
+        const ToolRun run = RunTool(folder, {"--plugin", ZEV_HOST_STUB_PLUGIN_PATH, "--input", input.string(),
+                                             "--output", output.string()});
+        EXPECT_EQ(run.exitCode, 2) << name << ": " << run.err;
+        EXPECT_NE(run.err.find(output.string()), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(output)) << name;
+    }
+    EXPECT_FALSE(fs::exists(folder / "sub"));
+}
+
 TEST_F(RenderToolRun, ListShowsTheRealParameterTable)
 {
     const ToolRun run = RunTool(folder, {"--list"});
@@ -482,6 +565,63 @@ TEST_F(RenderToolRun, RealPluginRendersFramesOfTheAskedSize)
     ASSERT_TRUE(LoadPicture(output.string(), written, error)) << error;
     EXPECT_EQ(written.width, 96);
     EXPECT_EQ(written.height, 64);
+}
+
+// --- the demo -------------------------------------------------------------------
+
+// The arguments scripts/demo.sh passes besides --input and --output.
+std::vector<std::string> DemoArguments()
+{
+    std::vector<std::string> arguments;
+    std::ifstream in(ZEV_DEMO_ARGUMENTS_FILE);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#')
+            arguments.push_back(line);
+    return arguments;
+}
+
+// The mean difference per colour channel over the square of side
+// 2 * half + 1 around (column, row).
+double MeanDifference(const Picture& a, const Picture& b, int column, int row, int half)
+{
+    long total = 0;
+    long count = 0;
+    for (int y = row - half; y <= row + half; ++y) {
+        for (int x = column - half; x <= column + half; ++x) {
+            for (int channel = 0; channel < 3; ++channel)
+                total += std::abs(PixelAt(a, x, y)[channel] - PixelAt(b, x, y)[channel]);
+            count += 3;
+        }
+    }
+    return static_cast<double>(total) / static_cast<double>(count);
+}
+
+TEST(Demo, MasksTheAstronautsFaceAndNothingElse)
+{
+    TemporaryFolder folder{"zev-render-test"};
+    const std::string astronaut = std::string(ZEV_TEST_DATA_DIR) + "/astronaut.png";
+    const fs::path output = folder / "demo.png";
+    std::vector<std::string> arguments = {"--input", astronaut, "--output", output.string()};
+    const std::vector<std::string> demo = DemoArguments();
+    ASSERT_FALSE(demo.empty()) << ZEV_DEMO_ARGUMENTS_FILE;
+    arguments.insert(arguments.end(), demo.begin(), demo.end());
+
+    const ToolRun run = RunTool(folder, arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Faces tracked in the last frame: 1\n"), std::string::npos) << run.out;
+
+    Picture written;
+    Picture original;
+    std::string error;
+    ASSERT_TRUE(LoadPicture(output.string(), written, error)) << error;
+    ASSERT_TRUE(LoadPicture(astronaut, original, error)) << error;
+    ASSERT_EQ(written.width, 1280);
+    ASSERT_EQ(written.height, 720);
+    const Picture fitted = FitPicture(original, written.width, written.height);
+    // The mask covers her face; the backdrop beside the shuttle, where the
+    // plug-in's default sensitivity puts a second mask, stays as it was.
+    EXPECT_GT(MeanDifference(written, fitted, 596, 160, 10), 40.0) << "her face";
+    EXPECT_LT(MeanDifference(written, fitted, 770, 260, 10), 4.0) << "the backdrop";
 }
 
 }  // namespace

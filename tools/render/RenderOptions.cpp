@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 
 namespace render {
 namespace {
@@ -29,14 +30,28 @@ std::optional<int> ParseBoundedCount(const std::string& text, int limit)
     return static_cast<int>(value);
 }
 
-bool EndsWithPng(const std::string& path)
+std::string Lowercase(std::string text)
 {
-    static const std::string extension = ".png";
-    if (path.size() <= extension.size())
-        return false;
-    return std::equal(extension.begin(), extension.end(), path.end() - static_cast<long>(extension.size()),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                                  std::tolower(static_cast<unsigned char>(b)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// Lexical only: "out/.png" is a hidden folder and "frames/" a folder,
+// whatever the disk holds.
+std::string OutputExtension(const std::string& output)
+{
+    return Lowercase(std::filesystem::path(output).extension().string());
+}
+
+// A quoted value on the command line often keeps the spaces typed around
+// '=' ("Face Effect = Negative"); no parameter name or value wants them.
+std::string TrimSpacesAndTabs(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 // Options that take a value, and where each value goes.
@@ -46,6 +61,9 @@ bool ApplyValuedOption(const std::string& name, const std::string& value, Render
     if (name == "--input") {
         options.input = value;
     } else if (name == "--output") {
+        error = OutputNameProblem(value);
+        if (!error.empty())
+            return false;
         options.output = value;
     } else if (name == "--plugin") {
         options.pluginPath = value;
@@ -118,9 +136,13 @@ std::optional<FrameSize> ParseFrameSize(const std::string& text)
 std::optional<ParameterAssignment> SplitAssignment(const std::string& text)
 {
     const auto equals = text.find('=');
-    if (equals == std::string::npos || equals == 0)
+    if (equals == std::string::npos)
         return std::nullopt;
-    return ParameterAssignment{text.substr(0, equals), text.substr(equals + 1)};
+    ParameterAssignment assignment{TrimSpacesAndTabs(text.substr(0, equals)),
+                                   TrimSpacesAndTabs(text.substr(equals + 1))};
+    if (assignment.name.empty())
+        return std::nullopt;
+    return assignment;
 }
 
 ParsedArguments ParseRenderArguments(const std::vector<std::string>& arguments)
@@ -163,7 +185,16 @@ ParsedArguments ParseRenderArguments(const std::vector<std::string>& arguments)
 
 bool IsSinglePictureOutput(const std::string& output)
 {
-    return EndsWithPng(output);
+    return OutputExtension(output) == ".png";
+}
+
+std::string OutputNameProblem(const std::string& output)
+{
+    const std::string extension = OutputExtension(output);
+    if (extension.empty() || extension == ".png")
+        return {};
+    return "--output takes a .png file or a folder (a name with no extension), not \"" + output +
+           "\": only PNG pictures are written";
 }
 
 std::string NumberedFrameName(int frame, int frameCount)
@@ -184,10 +215,12 @@ std::string UsageText()
            "\n"
            "  --input PICTURE     PNG or JPEG, fitted into the frame on black\n"
            "  --output OUT        a .png file (the last frame) or a folder of numbered frames\n"
+           "                      (a name with no extension, or ending in '/')\n"
            "  --frames N          frames to render (default 1)\n"
            "  --size WxH          frame size (default 1280x720)\n"
            "  --set \"Name=value\"  sets a parameter by name; options take an element name\n"
-           "                      (\"Face Effect=Pixelate\") or value, files a path; repeatable\n"
+           "                      (\"Face Effect=Pixelate\") or value, files a path; spaces\n"
+           "                      and tabs around the name and the value are dropped; repeatable\n"
            "  --list              prints the parameter table as a host sees it\n"
            "  --plugin PATH       the plug-in library (default: the one built with this tool)\n"
            "  --help              this text\n"

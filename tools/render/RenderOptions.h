@@ -17,7 +17,8 @@ struct FrameSize {
     int height = 720;
 };
 
-// One --set "Name=value", split at the first '='. The value may be empty.
+// One --set "Name=value", split at the first '=', each side without the
+// spaces and tabs around it. The value may be empty; the name may not.
 struct ParameterAssignment {
     std::string name;
     std::string value;
@@ -25,7 +26,7 @@ struct ParameterAssignment {
 
 struct RenderOptions {
     std::string input;   // PNG or JPEG
-    std::string output;  // a .png file (last frame) or a folder of numbered frames
+    std::string output;  // a .png file (last frame) or a folder of numbered frames (no extension)
     int frames = 1;
     FrameSize size;
     std::vector<ParameterAssignment> assignments;  // in command-line order
@@ -52,9 +53,14 @@ std::optional<FrameSize> ParseFrameSize(const std::string& text);
 std::optional<int> ParseFrameCount(const std::string& text);
 std::optional<ParameterAssignment> SplitAssignment(const std::string& text);
 
-// A path ending in ".png" (any case) names one picture; anything else a
-// folder that receives one numbered picture per frame.
+// A path whose extension is ".png" (any case) names one picture; a path with
+// no extension (also "frames/" or ".hidden") a folder that receives one
+// numbered picture per frame.
 bool IsSinglePictureOutput(const std::string& output);
+// Empty when output is one of those two; else the message that says why not.
+// Any other extension is refused rather than taken for a folder, since
+// "--output o.jpg" means a picture that this tool can't write.
+std::string OutputNameProblem(const std::string& output);
 // "frame_0001.png" for frame 1: at least four digits, more when the count
 // needs them, so the names sort in frame order.
 std::string NumberedFrameName(int frame, int frameCount);
