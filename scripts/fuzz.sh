@@ -4,7 +4,8 @@
 #
 #   bash scripts/fuzz.sh check          # the regression files and the seeds, once each,
 #                                       # then a bounded 45-second run on 4 workers
-#   bash scripts/fuzz.sh long SECONDS   # fuzzes on 8 workers into the kept corpus
+#   bash scripts/fuzz.sh long SECONDS   # fuzzes on 8 workers ($ZEV_FUZZ_WORKERS) into the
+#                                       # kept corpus, 2 seconds at most an input
 #
 # Build folder: $ZEV_FUZZ_BUILD_DIR (default build-fuzz/). The long run's
 # corpus is build-fuzz/corpus/ (kept between runs), what it finds goes to
@@ -18,8 +19,12 @@ mode="${1:-check}"
 fuzzer="$build_dir/tests/fuzz/overlay_decode_fuzzer"
 crashers="$repo_root/tests/data/overlay-crashers"
 
-# The decoder may hold 1.25 GiB; a few-byte file must not take seconds.
-limits=(-rss_limit_mb=2560 -timeout=10 -max_len=4096 -dict="$repo_root/tests/fuzz/overlay.dict")
+# The target scales the decoder's limits down (see its header), so no input
+# may take seconds. The check allows more for a busy machine; a long run
+# holds every input to 2 seconds.
+limits=(-rss_limit_mb=2560 -max_len=4096 -dict="$repo_root/tests/fuzz/overlay.dict")
+check_timeout=-timeout=10
+long_timeout=-timeout=2
 
 build() {
   bash "$repo_root/scripts/setup.sh" --packages-only
@@ -28,25 +33,32 @@ build() {
   cmake --build "$build_dir" -j 4
 }
 
-# The generated seeds and the committed ones, in a fresh folder.
+# The generated seeds, the committed ones and the valid overlay files, in a
+# fresh folder.
 write_seeds() {
   local folder="$1"
   rm -rf "$folder"
   mkdir -p "$folder"
   "$build_dir/tests/fuzz/overlay_fuzz_seeds" "$folder"
   cp "$repo_root"/tests/fuzz/seeds/* "$folder/"
+  # Small files that claim far more work than they hold, one of each kind
+  # the decode path bounds.
+  cp "$repo_root"/tests/fuzz/cost-seeds/* "$folder/"
+  if compgen -G "$repo_root/tests/data/valid-overlays/*" >/dev/null; then
+    cp "$repo_root"/tests/data/valid-overlays/* "$folder/"
+  fi
 }
 
 check() {
   write_seeds "$build_dir/seeds"
   echo "fuzz: running the regression files and the seeds"
-  "$fuzzer" "${limits[@]}" "$crashers"/* "$build_dir"/seeds/*
+  "$fuzzer" "${limits[@]}" "$check_timeout" "$crashers"/* "$build_dir"/seeds/*
   local corpus="$build_dir/check-corpus"
   rm -rf "$corpus" "$build_dir/check-artifacts"
   mkdir -p "$corpus" "$build_dir/check-artifacts"
   cp "$build_dir"/seeds/* "$corpus/"
   echo "fuzz: a bounded run (45 s, 4 workers, fixed seed)"
-  "$fuzzer" "${limits[@]}" -fork=4 -seed=20261216 -max_total_time=45 \
+  "$fuzzer" "${limits[@]}" "$check_timeout" -fork=4 -seed=20261216 -max_total_time=45 \
     -artifact_prefix="$build_dir/check-artifacts/" "$corpus" 2>&1 | tail -n 25
   if compgen -G "$build_dir/check-artifacts/*" >/dev/null; then
     echo "fuzz: the bounded run found failing inputs:" "$build_dir"/check-artifacts/*
@@ -59,7 +71,7 @@ long() {
   mkdir -p "$build_dir/corpus" "$build_dir/artifacts"
   write_seeds "$build_dir/seeds"
   echo "fuzz: $seconds s on 8 workers into $build_dir/corpus"
-  "$fuzzer" "${limits[@]}" -fork=8 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+  "$fuzzer" "${limits[@]}" "$long_timeout" -fork="${ZEV_FUZZ_WORKERS:-8}" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
     -max_total_time="$seconds" -artifact_prefix="$build_dir/artifacts/" \
     "$build_dir/corpus" "$build_dir/seeds" "$crashers"
   ls -la "$build_dir/artifacts"

@@ -270,11 +270,13 @@ std::int64_t BlocksOfScan(const ScanHeader& scan)
     return blocks;
 }
 
-// Sequential frames code each component once. A progressive frame codes each
-// bit of each coefficient once: a band's first scan down to some bit, then
+// Sequential frames code each component once. A progressive frame codes a
+// component's DC coefficients before any of its AC bands, and each bit of
+// each coefficient once: a band's first scan down to some bit, then
 // refinements of one bit each, down to bit 0. Every valid file does so, and
-// it bounds how often the decoder can be made to go over the picture: at
-// most 14 times per coefficient.
+// it bounds the decoder's work by the file's size: at most 14 passes per
+// coefficient, each over no more blocks than the component's DC scan had
+// data for (ScanHasDataForItsBlocks).
 bool ScanFollowsProgression(const JpegWalk& walk, const ScanHeader& scan)
 {
     for (std::size_t i = 0; i < static_cast<std::size_t>(scan.count); ++i) {
@@ -285,6 +287,8 @@ bool ScanFollowsProgression(const JpegWalk& walk, const ScanHeader& scan)
                 return false;
             continue;
         }
+        if (scan.spectralStart > 0 && component.codedFromBit[0] < 0)
+            return false;
         for (int k = scan.spectralStart; k <= scan.spectralEnd; ++k) {
             int& codedFrom = component.codedFromBit[static_cast<std::size_t>(k)];
             const bool first = scan.approximationHigh == 0 && codedFrom < 0;

@@ -27,9 +27,9 @@ bool StillPictureIsSafeToDecode(const std::vector<std::uint8_t>& bytes);
 // it (the decoder reads memory never written), and for what would hold the
 // decoder for seconds on a few bytes: a frame without any scan, a sequential
 // frame that codes a component in more than one scan, progressive scans that
-// code a bit of a coefficient twice or out of order (the decoder accepts any
-// number of scans; valid files code each bit once, first scan then
-// refinements), and a sequential or progressive DC scan with less than half
+// code a bit of a coefficient twice or out of order, or an AC band before its
+// component's DC (the decoder accepts any number of scans in any order; valid
+// files code DC first and each bit once, first scan then refinements), and a sequential or progressive DC scan with less than half
 // the data its blocks take at the least (past its data the decoder decodes
 // zero bits). Also false for anything the decoder would refuse while reading
 // segments.

@@ -120,12 +120,13 @@ void DecodedPixelsFree::operator()(unsigned char* pixels) const
     stbi_image_free(pixels);
 }
 
-DecodedOverlay DecodeStillPicture(std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide)
+DecodedOverlay DecodeStillPicture(std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide,
+                                  std::uint64_t gifBudgetBytes)
 {
     // GIF bytes under any name are held to the animation's rules: the
     // decoder fills its working screens for them before it looks for a frame.
     const GifSurvey gif = SurveyGif(bytes);
-    if (bytes.empty() || (gif.isGif && !GifFitsBudget(gif, maxTextureSide)))
+    if (bytes.empty() || (gif.isGif && !GifFitsBudget(gif, maxTextureSide, gifBudgetBytes)))
         return {};
     const PngLayout png = RewriteStillPictureForDecoder(bytes);
     // What the decoder would mishandle is refused before it reads a byte (its
@@ -147,10 +148,11 @@ DecodedOverlay DecodeStillPicture(std::vector<std::uint8_t>& bytes, std::int32_t
     return still;
 }
 
-DecodedOverlay DecodeAnimatedGif(std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide)
+DecodedOverlay DecodeAnimatedGif(std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide,
+                                 std::uint64_t gifBudgetBytes)
 {
     const GifSurvey survey = SurveyGif(bytes);
-    if (!survey.isGif || !GifFitsBudget(survey, maxTextureSide))
+    if (!survey.isGif || !GifFitsBudget(survey, maxTextureSide, gifBudgetBytes))
         return {};
     const SystemMemoryWatch watch;
     DecodedOverlay gif;

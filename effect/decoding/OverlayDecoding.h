@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "effect/decoding/OverlayFileRules.h"
+
 struct DecodedPixelsFree {
     void operator()(unsigned char* pixels) const;
 };
@@ -32,11 +34,14 @@ struct DecodedOverlay {
 // The first picture of a PNG, JPEG, BMP, TGA or GIF file, whatever its name
 // says. The bytes are rewritten in place first (DecoderRewrites.h, and the
 // GIF survey of OverlayFileRules.h).
-DecodedOverlay DecodeStillPicture(std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide);
+// gifBudgetBytes: as GifFitsBudget's budget.
+DecodedOverlay DecodeStillPicture(std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide,
+                                  std::uint64_t gifBudgetBytes = kMaxGifDecodedBytes);
 
 // Every frame of a GIF, composed as shown. The bytes are surveyed and
 // rewritten in place first (OverlayFileRules.h).
-DecodedOverlay DecodeAnimatedGif(std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide);
+DecodedOverlay DecodeAnimatedGif(std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide,
+                                 std::uint64_t gifBudgetBytes = kMaxGifDecodedBytes);
 
 // The whole file; bytes that can't be read are left 0. False when the file
 // can't be opened or its length can't be told, or when it is longer than

@@ -26,14 +26,14 @@ bool PictureWithinLimits(std::int32_t width, std::int32_t height, std::int32_t m
            std::int64_t{width} * height <= kMaxOverlayPixels;
 }
 
-bool GifFitsBudget(const GifSurvey& survey, std::int32_t maxTextureSide)
+bool GifFitsBudget(const GifSurvey& survey, std::int32_t maxTextureSide, std::uint64_t budgetBytes)
 {
     if (!PictureWithinLimits(survey.width, survey.height, maxTextureSide) || survey.frameCount < 1)
         return false;
     const std::uint64_t frameBytes =
         static_cast<std::uint64_t>(survey.width) * static_cast<std::uint64_t>(survey.height) * 4u;
     const std::uint64_t charge = std::max(frameBytes, kMinGifFrameCharge);
-    return charge * static_cast<std::uint64_t>(survey.frameCount) <= kMaxGifDecodedBytes;
+    return charge * static_cast<std::uint64_t>(survey.frameCount) <= budgetBytes;
 }
 
 namespace {

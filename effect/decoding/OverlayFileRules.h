@@ -71,4 +71,7 @@ GifSurvey SurveyGif(std::vector<std::uint8_t>& bytes);
 // all frames together, each charged at least kMinGifFrameCharge, stay within
 // kMaxGifDecodedBytes. The decoder fills its working screens before it finds
 // out that there is no frame, so an empty animation is refused here.
-bool GifFitsBudget(const GifSurvey& survey, std::int32_t maxTextureSide);
+// budgetBytes is kMaxGifDecodedBytes but where a test harness scales the
+// limits down.
+bool GifFitsBudget(const GifSurvey& survey, std::int32_t maxTextureSide,
+                   std::uint64_t budgetBytes = kMaxGifDecodedBytes);

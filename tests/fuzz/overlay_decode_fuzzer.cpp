@@ -1,4 +1,4 @@
-// libFuzzer target: one input is one overlay file, decoded exactly as the
+// libFuzzer target: one input is one overlay file, decoded as the
 // effect decodes it, both as a still picture and as an animated GIF (each on
 // a copy, since both rewrite the bytes).
 //
@@ -17,8 +17,15 @@
 
 namespace {
 
-// As the decode would see the largest texture any driver offers.
-constexpr std::int32_t kMaxTextureSide = 16384;
+// The effect's decode path, limits scaled down: under the sanitizers and the
+// fuzzer's coverage the decoder runs 5 to 20 times slower than in the
+// plug-in, and the largest pictures and animations admitted would take
+// seconds each. A 2048 texture side (the limit of some drivers) and a 64 MiB
+// animation budget keep every input well within the run's timeout; the code
+// paths are the same, only their loops are shorter. The full-size costs are
+// the benchmark's.
+constexpr std::int32_t kMaxTextureSide = 2048;
+constexpr std::uint64_t kGifBudgetBytes = std::uint64_t{64} << 20;
 
 void CheckDecoded(const DecodedOverlay& decoded)
 {
@@ -39,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Each path rewrites its own copy.
     std::vector<std::uint8_t> still(data, data + size);
     std::vector<std::uint8_t> animation(data, data + size);
-    CheckDecoded(DecodeStillPicture(still, kMaxTextureSide));
-    CheckDecoded(DecodeAnimatedGif(animation, kMaxTextureSide));
+    CheckDecoded(DecodeStillPicture(still, kMaxTextureSide, kGifBudgetBytes));
+    CheckDecoded(DecodeAnimatedGif(animation, kMaxTextureSide, kGifBudgetBytes));
     if (TheDecoderArena().BytesInUse() != 0)
         std::abort();
     return 0;
