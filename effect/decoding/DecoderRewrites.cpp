@@ -63,11 +63,17 @@ bool HasPngSignature(const Bytes& bytes)
     return bytes.size() >= kSignatureBytes && std::equal(signature, signature + kSignatureBytes, bytes.begin());
 }
 
+// Length and type in front of a chunk's data.
+constexpr std::size_t kChunkHeaderBytes = 8;
+
 struct PngChunk {
     std::size_t start = 0;
     std::uint32_t length = 0;
     std::uint32_t type = 0;
-    std::size_t End() const { return start + kChunkFrameBytes + length; }
+    std::size_t fileBytes = 0;
+    // Past its checksum, or the end of the file where that is cut off: the
+    // decoder reads a missing checksum as 0.
+    std::size_t End() const { return std::min(start + kChunkFrameBytes + length, fileBytes); }
 };
 
 void ReadPngHeader(const Bytes& bytes, const PngChunk& chunk, PngLayout& layout)
@@ -88,15 +94,15 @@ bool PaletteToFill(const PngLayout& layout, const PngChunk& chunk)
     return layout.colourType == kPalettedColour && chunk.length < kFullPaletteBytes && chunk.length % 3 == 0;
 }
 
-// The chunks the decoder reads, up to the end chunk or the first that runs
-// past the bytes; each is passed to visit(chunk) until it answers false.
+// The chunks the decoder reads, up to the end chunk or the first whose data
+// runs past the bytes; each is passed to visit(chunk) until it answers false.
 template <typename Visit>
 std::size_t WalkPngChunks(const Bytes& bytes, Visit visit)
 {
     std::size_t position = kSignatureBytes;
-    while (position + kChunkFrameBytes <= bytes.size()) {
-        PngChunk chunk{position, BigEndianLongAt(bytes, position), BigEndianLongAt(bytes, position + 4)};
-        if (chunk.length > bytes.size() - position - kChunkFrameBytes || !visit(chunk))
+    while (position + kChunkHeaderBytes <= bytes.size()) {
+        PngChunk chunk{position, BigEndianLongAt(bytes, position), BigEndianLongAt(bytes, position + 4), bytes.size()};
+        if (chunk.length > bytes.size() - position - kChunkHeaderBytes || !visit(chunk))
             break;
         position = chunk.End();
         if (chunk.type == kEndChunk)
@@ -129,7 +135,7 @@ void AppendFilledPalette(const Bytes& bytes, const PngChunk& chunk, Bytes& out)
     const auto data = bytes.begin() + static_cast<std::ptrdiff_t>(chunk.start + 8);
     out.insert(out.end(), data, data + chunk.length);
     out.insert(out.end(), kFullPaletteBytes - chunk.length, 0);
-    AppendBigEndianLong(out, 0);  // the decoder does not check sums
+    AppendBigEndianLong(out, 0);  // the decoder checks no sums
 }
 
 void RewritePng(Bytes& bytes, const PngLayout& layout)
@@ -210,7 +216,7 @@ void RewriteOldestBmp(Bytes& bytes, std::uint32_t offset)
     AppendLittleEndian(out, static_cast<std::uint32_t>(LittleEndianWordAt(bytes, 20)), 4);  // height
     AppendLittleEndian(out, static_cast<std::uint32_t>(LittleEndianWordAt(bytes, 22)), 2);  // planes
     AppendLittleEndian(out, static_cast<std::uint32_t>(bitsPerPixel), 2);
-    AppendLittleEndian(out, 0, 4 * 4);  // no compression, image size, resolution
+    out.insert(out.end(), 4 * 4, 0);  // no compression, image size, resolution
     AppendLittleEndian(out, entries, 4);
     AppendLittleEndian(out, 0, 4);  // important colours
     for (std::uint32_t i = 0; i < indexable; ++i) {

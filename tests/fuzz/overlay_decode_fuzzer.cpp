@@ -20,12 +20,12 @@ namespace {
 // The effect's decode path, limits scaled down: under the sanitizers and the
 // fuzzer's coverage the decoder runs 5 to 20 times slower than in the
 // plug-in, and the largest pictures and animations admitted would take
-// seconds each. A 2048 texture side (the limit of some drivers) and a 64 MiB
-// animation budget keep every input well within the run's timeout; the code
-// paths are the same, only their loops are shorter. The full-size costs are
-// the benchmark's.
-constexpr std::int32_t kMaxTextureSide = 2048;
-constexpr std::uint64_t kGifBudgetBytes = std::uint64_t{64} << 20;
+// seconds each. A 1024 texture side and a 16 MiB animation budget keep every
+// input well within a long run's 2-second timeout; the code paths are the
+// same, only their loops are shorter. The full-size costs are the
+// benchmark's.
+constexpr std::int32_t kMaxTextureSide = 1024;
+constexpr std::uint64_t kGifBudgetBytes = std::uint64_t{16} << 20;
 
 void CheckDecoded(const DecodedOverlay& decoded)
 {
