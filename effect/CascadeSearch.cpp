@@ -29,16 +29,19 @@ std::string WithSeparator(const char* text, char separator)
     return result;
 }
 
-// A classifier that throws while reading a file is treated like one that
-// refused it, and left empty as a refused load leaves it.
+// OpenCV's reader waits forever on a named pipe, so only a regular file
+// reaches it; anything else is a refused load. A classifier that throws while
+// reading a file is treated like one that refused it. A refused load leaves
+// the classifier empty.
 bool LoadClassifier(cv::CascadeClassifier& classifier, const std::string& path)
 {
     try {
-        return classifier.load(path);
+        if (platform::IsRegularFile(path) && classifier.load(path))
+            return true;
     } catch (const std::exception&) {
-        classifier = cv::CascadeClassifier();
-        return false;
     }
+    classifier = cv::CascadeClassifier();
+    return false;
 }
 
 }  // namespace

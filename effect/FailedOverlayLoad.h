@@ -1,4 +1,5 @@
-// The last overlay load that failed, remembered with the state of its file.
+// How an overlay load went, and the last failure that was the file's own,
+// remembered with the state of its file.
 //
 // A load that fails stays pending and is tried again on every frame; a file
 // that claims a huge picture would then be decoded again on every frame,
@@ -6,11 +7,24 @@
 // are those of the failure, the failure's log line is repeated instead of the
 // decode. A file that appears, changes or is replaced shows a new stamp and
 // is tried again.
+//
+// Only what the file holds, or its length, makes a failure the file's own. A
+// failure that may pass (the file could not be opened or read whole, the
+// path named no regular file, the system ran out of memory) is not
+// remembered: the next frame tries again. Every choice of "Overlay Image",
+// the same path included, forgets the failure too: a file repaired with its
+// time kept (as cp -p, rsync and unzip do) can have the broken one's stamp.
 #pragma once
 
 #include <string>
 
 #include "platform/Platform.h"
+
+// No failure line when the load succeeded.
+struct OverlayLoadOutcome {
+    const char* failureLine = nullptr;  // one of the loader's constant lines
+    bool fileAtFault = false;           // the failure lasts while the file stays as it is
+};
 
 class FailedOverlayLoad {
 public:

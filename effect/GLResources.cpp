@@ -109,9 +109,11 @@ FFResult ZevFaceTracker::InitGL(const FFGLViewportStruct* hostViewport)
     });
 
     // The textures of a chosen overlay went with the last GL context: the
-    // next frame loads the file again.
+    // next frame loads the file again. A failure is forgotten too, since the
+    // new context may take larger textures.
     if (!overlay.path.empty())
         overlay.needsLoad = true;
+    failedOverlayLoad.Forget();
 
     CreateLogoTexture();
     CreateGasMaskTexture();

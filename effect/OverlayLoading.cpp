@@ -4,9 +4,11 @@
 // Runs inside a processed frame with the host's context current. A load first
 // releases the previous overlay; only a successful one clears the pending
 // flag, so a file that fails is tried, and logged, again on the next frame
-// (without decoding it again while it is unchanged: FailedOverlayLoad.h).
-// Each upload leaves GL_TEXTURE_2D unbound and the host's pixel-store state
-// as it was. OpenGL errors are not queried.
+// (without decoding it again while it is unchanged, when the failure is the
+// file's own: FailedOverlayLoad.h). The file is read only when it is a
+// regular one, so a named pipe or a device fails at once instead of holding
+// the frame. Each upload leaves GL_TEXTURE_2D unbound and the host's
+// pixel-store state as it was. OpenGL errors are not queried.
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "effect/TextureUpload.h"
 #include "effect/ZevFaceTracker.h"
 #include "ffgl/HostLog.h"
+#include "platform/Platform.h"
 
 namespace {
 
@@ -30,6 +33,20 @@ std::int32_t MaxTextureSide()
     GLint side = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
     return side;
+}
+
+// Of the ways a read fails, only a file too long is the file's own: the
+// others may pass, or find no regular file to read.
+OverlayLoadOutcome ReadFailure(platform::ReadFileResult read, const char* line)
+{
+    return {line, read == platform::ReadFileResult::TooLong};
+}
+
+// A decode that failed for want of the system's memory says nothing about
+// the file.
+OverlayLoadOutcome DecodeFailure(const DecodedOverlay& decoded, const char* line)
+{
+    return {line, !decoded.outOfSystemMemory};
 }
 
 // A new RGBA8 texture holding pixels, left bound to GL_TEXTURE_2D: the GIF
@@ -61,29 +78,33 @@ void ZevFaceTracker::LoadOverlayGif(const char* path)
     LoadRememberingFailure(path, &ZevFaceTracker::LoadGifFrames);
 }
 
-void ZevFaceTracker::LoadRememberingFailure(const char* path, const char* (ZevFaceTracker::*load)(const char*))
+void ZevFaceTracker::LoadRememberingFailure(const char* path, OverlayLoadOutcome (ZevFaceTracker::*load)(const char*))
 {
+    // Taken before the file is read: a file that changes during the load
+    // shows a new stamp on the next frame, and is tried again.
     const platform::FileStamp stamp = platform::StampOfFile(path);
     if (const char* line = failedOverlayLoad.LineFor(path, stamp)) {
         HostLog(line);
         return;
     }
-    if (const char* failure = (this->*load)(path)) {
-        HostLog(failure);
-        failedOverlayLoad.Remember(path, stamp, failure);
-        return;
-    }
-    failedOverlayLoad.Forget();
+    const OverlayLoadOutcome outcome = (this->*load)(path);
+    if (outcome.failureLine != nullptr)
+        HostLog(outcome.failureLine);
+    if (outcome.failureLine != nullptr && outcome.fileAtFault)
+        failedOverlayLoad.Remember(path, stamp, outcome.failureLine);
+    else
+        failedOverlayLoad.Forget();
 }
 
-const char* ZevFaceTracker::LoadStillPicture(const char* path)
+OverlayLoadOutcome ZevFaceTracker::LoadStillPicture(const char* path)
 {
     std::vector<std::uint8_t> bytes;
-    if (!ReadOverlayFile(path, bytes))
-        return kStillFailedLine;
+    const platform::ReadFileResult read = platform::ReadRegularFile(path, kMaxOverlayFileBytes, bytes);
+    if (read != platform::ReadFileResult::Read)
+        return ReadFailure(read, kStillFailedLine);
     const DecodedOverlay still = DecodeStillPicture(bytes, MaxTextureSide());
     if (!still.pixels)
-        return kStillFailedLine;
+        return DecodeFailure(still, kStillFailedLine);
 
     overlay.texture = CreateOverlayTexture(still.pixels.get(), still.width, still.height);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -94,18 +115,19 @@ const char* ZevFaceTracker::LoadStillPicture(const char* path)
     char line[256];
     std::snprintf(line, sizeof line, "ZevFaceTracker: loaded overlay %dx%d from %s", still.width, still.height, path);
     HostLog(line);
-    return nullptr;
+    return {};
 }
 
-const char* ZevFaceTracker::LoadGifFrames(const char* path)
+OverlayLoadOutcome ZevFaceTracker::LoadGifFrames(const char* path)
 {
     std::vector<std::uint8_t> bytes;
-    if (!ReadOverlayFile(path, bytes))
-        return kGifOpenFailedLine;
+    const platform::ReadFileResult read = platform::ReadRegularFile(path, kMaxOverlayFileBytes, bytes);
+    if (read != platform::ReadFileResult::Read)
+        return ReadFailure(read, kGifOpenFailedLine);
     const DecodedOverlay gif = DecodeAnimatedGif(bytes, MaxTextureSide());
     bytes = {};
     if (!gif.pixels)
-        return kGifDecodeFailedLine;
+        return DecodeFailure(gif, kGifDecodeFailedLine);
 
     char line[128];
     std::snprintf(line, sizeof line, "ZevFaceTracker: loaded GIF %dx%d, %d frames", gif.width, gif.height,
@@ -128,5 +150,5 @@ const char* ZevFaceTracker::LoadGifFrames(const char* path)
     overlay.texture = overlay.frameTextures[0];
     overlay.needsLoad = false;
     glBindTexture(GL_TEXTURE_2D, 0);
-    return nullptr;
+    return {};
 }

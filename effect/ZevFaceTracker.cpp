@@ -164,9 +164,11 @@ FFResult ZevFaceTracker::SetTextParameter(std::uint32_t index, const char* text)
     if (text == nullptr)
         return FF_FAIL;
     if (index == kOverlayImageIndex) {
-        // Decoding needs the GL context: the next frame loads it.
+        // Decoding needs the GL context: the next frame loads it. Choosing
+        // a file again is asking for it to be read again, whatever failed.
         overlay.path = text;
         overlay.needsLoad = true;
+        failedOverlayLoad.Forget();
         return FF_SUCCESS;
     }
     if (index == kCascadeFolderIndex) {

@@ -86,12 +86,12 @@ public:
     void DrawParticleStep();
 
 private:
-    // The two kinds of load behind the public ones: each answers null on
-    // success and its failure line otherwise, which the caller logs and
-    // remembers with the file's stamp.
-    void LoadRememberingFailure(const char* path, const char* (ZevFaceTracker::*load)(const char*));
-    const char* LoadStillPicture(const char* path);
-    const char* LoadGifFrames(const char* path);
+    // The two kinds of load behind the public ones: each answers how it
+    // went; the caller logs a failure, and remembers it with the file's
+    // stamp when it is the file's own (FailedOverlayLoad.h).
+    void LoadRememberingFailure(const char* path, OverlayLoadOutcome (ZevFaceTracker::*load)(const char*));
+    OverlayLoadOutcome LoadStillPicture(const char* path);
+    OverlayLoadOutcome LoadGifFrames(const char* path);
 
     // Steps of the frame road; each leaves the GL state the road expects.
     bool ReadBackInput(const FFGLTextureStruct& input);

@@ -2,7 +2,9 @@
 // a POSIX and a Win32 side. Only files in platform/ include a system header.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -30,6 +32,25 @@ struct FileStamp {
     }
 };
 FileStamp StampOfFile(const std::string& path);
+
+// How reading a whole file went. Only TooLong speaks of the file itself;
+// the others may pass (a file being written, a share lock, no handle left)
+// or say that the path names no file to read (a folder, pipe or device).
+enum class ReadFileResult {
+    Read,             // bytes hold the whole file
+    ReadFailed,       // it could not be opened, or not read whole
+    NotRegularFile,   // a folder, pipe, device or anything else that is no plain file
+    TooLong,          // a regular file of more than maxBytes
+};
+
+// Reads the regular file at path into bytes (emptied first), without ever
+// waiting on the path: a named pipe or a device is refused before a byte is
+// read from it.
+ReadFileResult ReadRegularFile(const std::string& path, std::int64_t maxBytes, std::vector<std::uint8_t>& bytes);
+
+// True when path names a regular file that can be opened for reading; found
+// out without waiting on whatever the path names.
+bool IsRegularFile(const std::string& path);
 
 // Value of an environment variable; false when it is not set.
 bool GetEnvironment(const char* name, std::string& value);

@@ -1,5 +1,6 @@
 // The parts of the platform layer that read the same on every system: the C
-// library's environment, and cutting a module path down to its folder.
+// library's environment, cutting a module path down to its folder, and
+// reading a whole file once a system side has opened it.
 #ifndef _CRT_SECURE_NO_WARNINGS
 #define _CRT_SECURE_NO_WARNINGS  // getenv is what the profile folder is read with
 #endif
@@ -26,6 +27,21 @@ bool GetEnvironment(const char* name, std::string& value)
         return false;
     value = found;
     return true;
+}
+
+ReadFileResult ReadRegularFile(const std::string& path, std::int64_t maxBytes, std::vector<std::uint8_t>& bytes)
+{
+    bytes.clear();
+    FileForReading file(path);
+    if (file.Opened() != ReadFileResult::Read)
+        return file.Opened();
+    return ReadWholeOpenedFile(file.Length(), maxBytes, bytes,
+                               [&file](std::uint8_t* at, std::size_t count) { return file.ReadSome(at, count); });
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    return FileForReading(path).Opened() == ReadFileResult::Read;
 }
 
 }  // namespace platform

@@ -1,11 +1,14 @@
 // POSIX side of the platform layer: dladdr for the module path, stat for the
-// probe, stderr for the debugger output.
+// probe, open and read for files, stderr for the debugger output.
 #include "platform/Platform.h"
 #include "platform/Platform_common.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include <GL/glew.h>
@@ -41,6 +44,47 @@ FileStamp StampOfFile(const std::string& path)
     stamp.size = static_cast<long long>(status.st_size);
     stamp.modifiedTicks = static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
     return stamp;
+}
+
+// What is no regular file is not even opened: opening a device may set it
+// going. A path that changes between the look and the open is still opened
+// without waiting: opening a named pipe for reading waits for a writer, and
+// a terminal may wait for its line, unless the open may not block. On a
+// regular file, which is all that is then read, the flag changes nothing.
+FileForReading::FileForReading(const std::string& path)
+{
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        opened = ReadFileResult::NotRegularFile;
+        return;
+    }
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0)
+        return;
+    native = descriptor;
+    if (fstat(descriptor, &status) != 0)
+        return;
+    if (!S_ISREG(status.st_mode)) {
+        opened = ReadFileResult::NotRegularFile;
+        return;
+    }
+    opened = ReadFileResult::Read;
+    length = static_cast<std::int64_t>(status.st_size);
+}
+
+FileForReading::~FileForReading()
+{
+    if (native >= 0)
+        close(static_cast<int>(native));
+}
+
+std::int64_t FileForReading::ReadSome(std::uint8_t* at, std::size_t count)
+{
+    for (;;) {
+        const ssize_t got = read(static_cast<int>(native), at, count);
+        if (got >= 0 || errno != EINTR)
+            return static_cast<std::int64_t>(got);
+    }
 }
 
 void DebuggerOutput(const char* text)

@@ -26,6 +26,7 @@ packages=(
   libegl-dev libgl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
   libgtest-dev glslang-tools g++-mingw-w64-x86-64-posix
   clang-14 libclang-rt-14-dev
+  valgrind
 )
 cascade_source=/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml
 # The test pictures come from scikit-image's sample data, shipped by Debian.

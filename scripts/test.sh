@@ -2,12 +2,14 @@
 # Runs every check of ZEV FaceTracker on this machine, from a fresh clone:
 #   1. setup and build (scripts/setup.sh)
 #   2. the test suite
-#   3. a second build with AddressSanitizer and UndefinedBehaviorSanitizer
-#   4. the test suite under both sanitizers, leak checking on
-#   5. the Windows DLL, cross-built with mingw-w64, and its checks under Wine
+#   3. the overlay decode path under valgrind's memcheck over every overlay
+#      file the project has (scripts/memcheck.sh, with the build of step 1)
+#   4. a second build with AddressSanitizer and UndefinedBehaviorSanitizer
+#   5. the test suite under both sanitizers, leak checking on
+#   6. the Windows DLL, cross-built with mingw-w64, and its checks under Wine
 #      (scripts/windows/setup.sh, then scripts/windows/test.sh)
-#   6. validation of every shader source with glslangValidator
-#   7. the overlay decoding fuzz target: the regression files, the seeds and
+#   7. validation of every shader source with glslangValidator
+#   8. the overlay decoding fuzz target: the regression files, the seeds and
 #      a bounded run (scripts/fuzz.sh check)
 # Later steps run even when an earlier one fails, unless they need its build.
 # Exits non-zero when any step fails.
@@ -27,7 +29,7 @@ jobs="$(nproc)"
 # A hung test is a failure, not a stalled run.
 test_timeout_seconds=300
 
-section_count=7
+section_count=8
 section_number=0
 summary=()
 failures=0
@@ -122,8 +124,10 @@ echo "ZEV FaceTracker checks: $(git -C "$repo_root" rev-parse --short HEAD 2>/de
 
 if run_section "Setup and build ($build_dir)" bash "$repo_root/scripts/setup.sh" "$build_dir"; then
   run_section "Tests" ctest --test-dir "$build_dir" "${ctest_options[@]}"
+  run_section "Overlay decoding under valgrind (memcheck)" bash "$repo_root/scripts/memcheck.sh" "$build_dir"
 else
   skip_section "Tests" "the build failed"
+  skip_section "Overlay decoding under valgrind (memcheck)" "the build failed"
 fi
 
 # The sanitizer options hold for the build too: it runs the test programs to

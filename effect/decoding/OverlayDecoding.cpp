@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 
 #include <stb_image.h>
 
@@ -77,10 +76,6 @@ DecodedOverlay FailedDecode(const SystemMemoryWatch& watch)
     failed.outOfSystemMemory = watch.SawRefusal();
     return failed;
 }
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 int ByteCount(const std::vector<std::uint8_t>& bytes)
 {
@@ -170,19 +165,4 @@ DecodedOverlay DecodeAnimatedGif(std::vector<std::uint8_t>& bytes, std::int32_t 
     if (gif.frameCount <= 0 || !PictureWithinLimits(gif.width, gif.height, maxTextureSide))
         return {};
     return gif;
-}
-
-bool ReadOverlayFile(const char* path, std::vector<std::uint8_t>& bytes)
-{
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
-    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0)
-        return false;
-    const long length = std::ftell(file.get());
-    if (length < 0 || length > kMaxOverlayFileBytes)
-        return false;
-    std::fseek(file.get(), 0, SEEK_SET);
-    bytes.assign(static_cast<std::size_t>(length), 0);
-    const std::size_t read = std::fread(bytes.data(), 1, bytes.size(), file.get());
-    static_cast<void>(read);  // a short read leaves zeros, which the decoder refuses
-    return true;
 }

@@ -42,8 +42,3 @@ DecodedOverlay DecodeStillPicture(std::vector<std::uint8_t>& bytes, std::int32_t
 // rewritten in place first (OverlayFileRules.h).
 DecodedOverlay DecodeAnimatedGif(std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide,
                                  std::uint64_t gifBudgetBytes = kMaxGifDecodedBytes);
-
-// The whole file; bytes that can't be read are left 0. False when the file
-// can't be opened or its length can't be told, or when it is longer than
-// kMaxOverlayFileBytes (a folder opens on some systems but has no length).
-bool ReadOverlayFile(const char* path, std::vector<std::uint8_t>& bytes);

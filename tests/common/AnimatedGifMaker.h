@@ -61,7 +61,8 @@ private:
 
 // The LZW image data of one frame: the minimum code size, then the codes.
 // The string table restarts with a clear code when it is full; entries of an
-// older table are told apart by their generation instead of being wiped.
+// older table (of this frame or an earlier one) are told apart by their
+// generation instead of being wiped, so the table is allocated once a thread.
 inline void AppendLzw(const Bytes& indices, int minimumCodeSize, Bytes& out)
 {
     out.push_back(static_cast<std::uint8_t>(minimumCodeSize));
@@ -70,8 +71,9 @@ inline void AppendLzw(const Bytes& indices, int minimumCodeSize, Bytes& out)
         std::uint32_t generation = 0;
         std::uint16_t code = 0;
     };
-    std::vector<Entry> table(4096u * 256u);
-    std::uint32_t generation = 1;
+    static thread_local std::vector<Entry> table(4096u * 256u);
+    static thread_local std::uint32_t generation = 0;
+    ++generation;
     int codeWidth = minimumCodeSize + 1;
     int lastCode = clear + 1;
     CodeWriter writer(out);

@@ -1,6 +1,6 @@
 // A load that failed is tried on every frame while it stays pending, but an
 // unchanged file is not decoded again: its failure line is repeated instead.
-// A file that appears or changes is tried at once.
+// A file that appears, changes or is chosen again is tried at once.
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -136,6 +136,36 @@ TEST_F(OverlayRetry, AnotherPathIsDecodedEvenWithTheSameFailure)
         const std::size_t before = TheDecoderArena().BytesInUse();
         ASSERT_EQ(ProcessFrame(), FF_SUCCESS);
         EXPECT_GT(TheDecoderArena().PeakBytes(), before) << name << " was not decoded";
+    }
+}
+
+// Choosing a file again asks for it anew, and so does a new GL context,
+// which may take larger textures: the failure is forgotten, and the
+// unchanged file decoded again.
+TEST_F(OverlayRetry, TheSamePathChosenAgainOrANewContextDecodesAgain)
+{
+    struct Case {
+        const char* what;
+        bool newContext;  // else the same path is chosen again
+    };
+    const Case cases[] = {{"chosen again", false}, {"GL made anew", true}};
+    InitGL();
+    const std::string path = Folder() / "broken.png";
+    ASSERT_TRUE(testfiles::WriteBytes(path, CorruptPng(*this)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(effect->SetTextParameter(0, path.c_str()), FF_SUCCESS);
+        ASSERT_EQ(ProcessFrame(), FF_SUCCESS);
+        if (c.newContext) {
+            ASSERT_EQ(effect->DeInitGL(), FF_SUCCESS);
+            InitGL();
+        } else {
+            ASSERT_EQ(effect->SetTextParameter(0, path.c_str()), FF_SUCCESS);
+        }
+        TheDecoderArena().ResetPeak();
+        const std::size_t before = TheDecoderArena().BytesInUse();
+        ASSERT_EQ(ProcessFrame(), FF_SUCCESS);
+        EXPECT_GT(TheDecoderArena().PeakBytes(), before) << "not decoded";
     }
 }
 

@@ -2,8 +2,8 @@
 // allocator: every file of the collected crashers and a few made here is
 // chosen as "Overlay Image" on an instance tracking the astronaut's face, and
 // every frame must succeed with the load's outcome in the log, the process
-// alive. Also the remembered failure on Windows file stamps: a missing file
-// fails on every frame, and the frame after it appears loads it.
+// alive. Also a missing file: it fails on every frame, and the frame after
+// it appears loads it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -230,8 +230,8 @@ TEST_F(OverlayFiles, CraftedFilesFailWithTheirLineOnEveryFrame)
     }
 }
 
-// The failure is remembered with the file's stamp; a file that appears has
-// a new one, so the frame after it is written loads it.
+// A missing file is no failure of the file's own: it is tried on every
+// frame, so the frame after it is written loads it.
 TEST_F(OverlayFiles, AMissingFileFailsOnEveryFrameUntilItAppears)
 {
     const std::string still = Scratch("appears.png");

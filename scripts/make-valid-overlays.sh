@@ -1,0 +1,233 @@
+#!/usr/bin/env bash
+# Writes tests/data/valid-overlays/: small valid overlay files from real
+# encoders, in the variants users' files come in, that the tests run through
+# the effect's decode path (tests/unit/overlay_valid_files_test.cpp, the host
+# tests, scripts/memcheck.sh). The files are committed; run this only to
+# change them.
+#
+#   bash scripts/make-valid-overlays.sh
+#
+# JPEGs: libjpeg-turbo's cjpeg (every sampling, restart intervals, Huffman
+# tables optimized and not, 16-bit quantisation tables) and jpegtran with
+# scan scripts (spectral bands, successive approximation down from bit 6 and
+# from bit 10, the most libjpeg allows, DC refinements, a component per
+# scan). PNGs: zlib's own compression (dynamic Huffman codes), every row
+# filter, Adam7, image data in many chunks. Needs libjpeg-turbo-progs and
+# python3.
+set -euo pipefail
+
+repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+out="$repo_root/tests/data/valid-overlays"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+for tool in cjpeg jpegtran python3; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing (apt-get install libjpeg-turbo-progs python3)" >&2; exit 1; }
+done
+rm -rf "$out"
+mkdir -p "$out"
+
+# Source pictures: gradients, a hard-edged square and fine stripes, so every
+# band of coefficients carries data.
+python3 - "$work" <<'PY'
+import sys
+folder = sys.argv[1]
+def pixel(x, y, w, h):
+    r = x * 255 // max(w - 1, 1)
+    g = y * 255 // max(h - 1, 1)
+    b = 255 if (w // 4 <= x < w // 2 and h // 4 <= y < h // 2) else (x * 7 + y * 13) % 64
+    if (x + y) % 3 == 0:
+        r, g = 255 - r, 255 - g
+    return r, g, b
+for w, h in ((64, 48), (37, 23), (16, 16)):
+    rgb = bytes(c for y in range(h) for x in range(w) for c in pixel(x, y, w, h))
+    with open(f"{folder}/picture-{w}x{h}.ppm", "wb") as f:
+        f.write(b"P6 %d %d 255\n" % (w, h) + rgb)
+PY
+
+picture="$work/picture-64x48.ppm"
+
+baseline() {  # NAME SOURCE CJPEG_OPTIONS...
+  local name="$1" source="$2"
+  shift 2
+  cjpeg "$@" "$source" >"$out/$name.jpg"
+}
+
+baseline baseline-444 "$picture" -quality 95 -sample 1x1
+baseline baseline-444-optimized "$picture" -quality 95 -sample 1x1 -optimize
+baseline baseline-420 "$picture" -quality 90 -sample 2x2
+baseline baseline-420-optimized "$picture" -quality 90 -sample 2x2 -optimize
+baseline baseline-422 "$picture" -quality 90 -sample 2x1
+baseline baseline-440 "$picture" -quality 90 -sample 1x2
+baseline baseline-411 "$picture" -quality 90 -sample 4x1
+baseline baseline-grey "$picture" -quality 90 -grayscale
+baseline baseline-rgb "$picture" -quality 90 -rgb
+baseline baseline-420-restart-every-row "$picture" -sample 2x2 -restart 1
+baseline baseline-420-restart-every-mcu "$picture" -sample 2x2 -restart 1B
+baseline baseline-quality-1-16bit-tables "$picture" -quality 1
+baseline baseline-420-37x23 "$work/picture-37x23.ppm" -sample 2x2
+baseline baseline-444-16x16 "$work/picture-16x16.ppm" -sample 1x1
+
+# jpegtran writes a progressive copy of a baseline file with a scan script
+# (or its own default script when none is given).
+progressive() {  # NAME BASELINE SCRIPT [JPEGTRAN_OPTIONS...]
+  local name="$1" source="$out/$2.jpg" script="$3"
+  shift 3
+  if [[ -n "$script" ]]; then
+    printf '%s' "$script" >"$work/$name.scans"
+    jpegtran -scans "$work/$name.scans" "$@" "$source" >"$out/$name.jpg"
+  else
+    jpegtran -progressive "$@" "$source" >"$out/$name.jpg"
+  fi
+}
+
+# Successive approximation of every coefficient from bit `first` down to 0,
+# for the given components: DC interleaved when there are several, then
+# each component's AC band, then the refinements, one bit a scan.
+approximation_script() {  # FIRST COMPONENT...
+  local first="$1" all bit component
+  shift
+  all="$(IFS=,; echo "$*")"
+  printf '%s: 0-0, 0, %d ;\n' "$all" "$first"
+  for component in "$@"; do printf '%s: 1-63, 0, %d ;\n' "$component" "$first"; done
+  for ((bit = first; bit > 0; bit--)); do
+    printf '%s: 0-0, %d, %d ;\n' "$all" "$bit" $((bit - 1))
+    for component in "$@"; do printf '%s: 1-63, %d, %d ;\n' "$component" "$bit" $((bit - 1)); done
+  done
+}
+
+spectral_bands='0,1,2: 0-0, 0, 0 ;
+0: 1-5, 0, 0 ;
+0: 6-20, 0, 0 ;
+0: 21-63, 0, 0 ;
+1: 1-63, 0, 0 ;
+2: 1-10, 0, 0 ;
+2: 11-63, 0, 0 ;
+'
+# DC in a scan of its own per component, refined from bit 3; AC in one pass.
+dc_refinements='0: 0-0, 0, 3 ;
+1: 0-0, 0, 3 ;
+2: 0-0, 0, 3 ;
+0: 1-63, 0, 0 ;
+1: 1-63, 0, 0 ;
+2: 1-63, 0, 0 ;
+0: 0-0, 3, 2 ;
+1: 0-0, 3, 2 ;
+2: 0-0, 3, 2 ;
+0,1,2: 0-0, 2, 1 ;
+0,1,2: 0-0, 1, 0 ;
+'
+# Bands first sent at bit 2, refined over the whole band.
+approximated_bands='0,1,2: 0-0, 0, 1 ;
+0: 1-5, 0, 2 ;
+0: 6-63, 0, 2 ;
+1: 1-63, 0, 2 ;
+2: 1-63, 0, 2 ;
+0: 1-63, 2, 1 ;
+1: 1-63, 2, 1 ;
+2: 1-63, 2, 1 ;
+0,1,2: 0-0, 1, 0 ;
+0: 1-63, 1, 0 ;
+1: 1-63, 1, 0 ;
+2: 1-63, 1, 0 ;
+'
+
+progressive progressive-default-420 baseline-420 ""
+progressive progressive-default-444 baseline-444 ""
+progressive progressive-default-422 baseline-422 ""
+progressive progressive-default-440 baseline-440 ""
+progressive progressive-default-411 baseline-411 ""
+progressive progressive-default-grey baseline-grey ""
+progressive progressive-default-37x23 baseline-420-37x23 ""
+progressive progressive-default-420-restart-every-mcu baseline-420 "" -restart 1B
+progressive progressive-default-444-restart-every-row baseline-444 "" -restart 1
+progressive progressive-spectral-bands-420 baseline-420 "$spectral_bands"
+progressive progressive-dc-refinements-420 baseline-420 "$dc_refinements"
+progressive progressive-approximated-bands-444 baseline-444 "$approximated_bands"
+progressive progressive-7-passes-420 baseline-420 "$(approximation_script 6 0 1 2)"
+progressive progressive-7-passes-444 baseline-444 "$(approximation_script 6 0 1 2)"
+progressive progressive-7-passes-grey baseline-grey "$(approximation_script 6 0)"
+progressive progressive-7-passes-420-restart-every-mcu baseline-420 "$(approximation_script 6 0 1 2)" -restart 1B
+progressive progressive-11-passes-420 baseline-420 "$(approximation_script 10 0 1 2)"
+progressive progressive-11-passes-grey baseline-grey "$(approximation_script 10 0)"
+progressive progressive-11-passes-37x23 baseline-420-37x23 "$(approximation_script 10 0 1 2)"
+
+# PNGs compressed by zlib, rows filtered for real.
+python3 - "$work" "$out" <<'PY'
+import struct, sys, zlib
+folder, out = sys.argv[1], sys.argv[2]
+
+def read_ppm(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    header, pixels = data.split(b"\n", 1)
+    _, w, h, _ = header.split()
+    return int(w), int(h), pixels
+
+def chunk(kind, data):
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+def paeth(a, b, c):
+    p = a + b - c
+    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+    return a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+
+def filtered(rows, bpp):
+    """Each row with the filter types 0..4 in turn."""
+    out, previous = b"", bytes(len(rows[0]) if rows else 0)
+    for i, row in enumerate(rows):
+        kind = i % 5
+        line = bytearray()
+        for x, v in enumerate(row):
+            a = row[x - bpp] if x >= bpp else 0
+            b = previous[x]
+            c = previous[x - bpp] if x >= bpp else 0
+            predictor = (0, a, b, (a + b) // 2, paeth(a, b, c))[kind]
+            line.append((v - predictor) & 255)
+        out += bytes([kind]) + bytes(line)
+        previous = row
+    return out
+
+def adam7(rows, w, h, bpp_bytes):
+    passes = ((0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2), (0, 1, 1, 2))
+    raw = b""
+    for x0, y0, dx, dy in passes:
+        sub = [b"".join(row[x * bpp_bytes:(x + 1) * bpp_bytes] for x in range(x0, w, dx)) for row in rows[y0:h:dy]]
+        if sub and sub[0]:
+            raw += filtered(sub, bpp_bytes)
+    return raw
+
+def write_png(name, w, h, colour_type, depth, rows, bpp_bytes, interlaced=False, level=9, idat_bytes=0,
+              palette=b"", transparency=b""):
+    raw = adam7(rows, w, h, bpp_bytes) if interlaced else filtered(rows, bpp_bytes)
+    data = zlib.compress(raw, level)
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, depth, colour_type, 0, 0, int(interlaced)))
+    if palette:
+        png += chunk(b"PLTE", palette)
+    if transparency:
+        png += chunk(b"tRNS", transparency)
+    step = idat_bytes or len(data)
+    for start in range(0, len(data), step):
+        png += chunk(b"IDAT", data[start:start + step])
+    png += chunk(b"IEND", b"")
+    with open(f"{out}/{name}.png", "wb") as f:
+        f.write(png)
+
+w, h, rgb = read_ppm(f"{folder}/picture-64x48.ppm")
+rgb_rows = [rgb[y * w * 3:(y + 1) * w * 3] for y in range(h)]
+rgba_rows = [b"".join(row[x * 3:x * 3 + 3] + bytes([(x * 4 + y * 5) & 255]) for x in range(w)) for y, row in enumerate(rgb_rows)]
+grey_alpha_rows = [b"".join(bytes([row[x * 3 + 1], 255 - x * 3]) for x in range(w)) for row in rgb_rows]
+rgba16_rows = [b"".join(bytes([v, v ^ 0x5A]) for v in row) for row in rgba_rows]
+palette = b"".join(bytes([i * 17, 255 - i * 17, (i * 71) & 255]) for i in range(16))
+index4_rows = [bytes(((((x * 2) + y) % 16) << 4) | ((x * 2 + 1 + y) % 16) for x in range(w // 2)) for y in range(h)]
+
+write_png("zlib-rgb-every-filter", w, h, 2, 8, rgb_rows, 3)
+write_png("zlib-rgba-every-filter-level-1", w, h, 6, 8, rgba_rows, 4, level=1)
+write_png("zlib-rgba-adam7", w, h, 6, 8, rgba_rows, 4, interlaced=True)
+write_png("zlib-rgba16-adam7", w, h, 6, 16, rgba16_rows, 8, interlaced=True)
+write_png("zlib-grey-alpha-idat-of-64-bytes", w, h, 4, 8, grey_alpha_rows, 2, idat_bytes=64)
+write_png("zlib-palette-4bit-trns", w, h, 3, 4, index4_rows, 1, palette=palette, transparency=bytes(range(0, 256, 32)))
+PY
+
+ls "$out" | wc -l | xargs echo "valid overlays written to $out:"

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Makes the Unix named pipes that the Windows suite chooses, through Wine's
+# drive Z:, where the plug-in expects files (Wine has no call that makes
+# one): two overlay files and a cascade file in a folder of its own.
+#
+#   bash scripts/windows/make-named-pipes.sh FOLDER
+#
+# FOLDER is emptied first.
+set -euo pipefail
+
+folder="${1:?usage: make-named-pipes.sh FOLDER}"
+rm -rf "$folder"
+mkdir -p "$folder/cascades"
+mkfifo "$folder/overlay.png" "$folder/overlay.gif" "$folder/cascades/haarcascade_frontalface_default.xml"

@@ -1,0 +1,372 @@
+#include "tests/common/OverlaySeeds.h"
+
+#include <algorithm>
+#include <functional>
+
+// Only the writer is compiled here, kept to this file.
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include "tests/common/AnimatedGifMaker.h"
+#include "tests/common/BmpEncoding.h"
+#include "tests/common/GifEncoding.h"
+#include "tests/common/PalettedPicture.h"
+#include "tests/common/PngEncoding.h"
+
+namespace testfiles {
+namespace {
+
+constexpr int kWidth = 13;  // odd sides show padding and partial bytes
+constexpr int kHeight = 7;
+
+using Seeds = std::vector<OverlaySeed>;
+
+// Samples of channels per pixel, each a different value.
+Bytes Samples(int channels)
+{
+    Bytes samples;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            for (int c = 0; c < channels; ++c)
+                samples.push_back(static_cast<std::uint8_t>(x * 19 + y * 37 + c * 71));
+    return samples;
+}
+
+void AppendWriter(void* context, void* data, int size)
+{
+    auto* bytes = static_cast<Bytes*>(context);
+    const auto* first = static_cast<const std::uint8_t*>(data);
+    bytes->insert(bytes->end(), first, first + size);
+}
+
+using StbWrite = std::function<int(stbi_write_func*, void*, const Bytes&, int)>;
+
+void AddWritten(Seeds& seeds, const std::string& name, int channels, const StbWrite& write)
+{
+    Bytes bytes;
+    if (write(AppendWriter, &bytes, Samples(channels), channels) != 0)
+        seeds.push_back({name, bytes, {}});
+}
+
+void AddStbSeeds(Seeds& seeds)
+{
+    for (int channels = 1; channels <= 4; ++channels) {
+        const std::string suffix = std::to_string(channels) + "ch";
+        AddWritten(seeds, "stb-" + suffix + ".png", channels, [](stbi_write_func* f, void* c, const Bytes& s, int n) {
+            return stbi_write_png_to_func(f, c, kWidth, kHeight, n, s.data(), kWidth * n);
+        });
+        AddWritten(seeds, "stb-" + suffix + ".bmp", channels, [](stbi_write_func* f, void* c, const Bytes& s, int n) {
+            return stbi_write_bmp_to_func(f, c, kWidth, kHeight, n, s.data());
+        });
+        for (int rle = 0; rle <= 1; ++rle) {
+            AddWritten(seeds, "stb-" + suffix + (rle ? "-rle" : "") + ".tga", channels,
+                       [rle](stbi_write_func* f, void* c, const Bytes& s, int n) {
+                           stbi_write_tga_with_rle = rle;
+                           return stbi_write_tga_to_func(f, c, kWidth, kHeight, n, s.data());
+                       });
+        }
+        for (int quality : {50, 95}) {  // 4:2:0 below quality 90, 4:4:4 above
+            AddWritten(seeds, "stb-" + suffix + "-q" + std::to_string(quality) + ".jpg", channels,
+                       [quality](stbi_write_func* f, void* c, const Bytes& s, int n) {
+                           return stbi_write_jpg_to_func(f, c, kWidth, kHeight, n, s.data(), quality);
+                       });
+        }
+    }
+}
+
+// ---------------------------------------------------------------- PNG
+
+struct PngPlan {
+    int depth;
+    int colourType;
+    bool interlaced;
+    bool transparency;
+};
+
+int SamplesPerPixel(int colourType)
+{
+    static const int samples[7] = {1, 0, 3, 1, 2, 0, 4};
+    return samples[colourType];
+}
+
+// Rows of width pixels, the filter byte cycling through 0..4 from row to row.
+void PutRows(Bytes& raw, const PngPlan& plan, int width, int height, int& filter)
+{
+    const int bitsPerRow = width * SamplesPerPixel(plan.colourType) * plan.depth;
+    const int rowBytes = (bitsPerRow + 7) / 8;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(static_cast<std::uint8_t>(filter));
+        filter = (filter + 1) % 5;
+        for (int i = 0; i < rowBytes; ++i)
+            raw.push_back(static_cast<std::uint8_t>((i * 29 + y * 53) & (plan.colourType == 3 ? 0x33 : 0xFF)));
+    }
+}
+
+// Adam7: the passes' rows one after another, each pass its own rows.
+Bytes RawImage(const PngPlan& plan)
+{
+    Bytes raw;
+    int filter = 0;
+    if (!plan.interlaced) {
+        PutRows(raw, plan, kWidth, kHeight, filter);
+        return raw;
+    }
+    static const int xStart[7] = {0, 4, 0, 2, 0, 1, 0}, yStart[7] = {0, 0, 4, 0, 2, 0, 1};
+    static const int xStep[7] = {8, 8, 4, 4, 2, 2, 1}, yStep[7] = {8, 8, 8, 4, 4, 2, 2};
+    for (int pass = 0; pass < 7; ++pass) {
+        const int width = (kWidth - xStart[pass] + xStep[pass] - 1) / xStep[pass];
+        const int height = (kHeight - yStart[pass] + yStep[pass] - 1) / yStep[pass];
+        if (width > 0 && height > 0)
+            PutRows(raw, plan, width, height, filter);
+    }
+    return raw;
+}
+
+PngImage PlannedPng(const PngPlan& plan)
+{
+    PngImage image;
+    image.width = kWidth;
+    image.height = kHeight;
+    image.depth = plan.depth;
+    image.colourType = plan.colourType;
+    image.interlaced = plan.interlaced;
+    if (plan.colourType == 3) {
+        for (int i = 0; i < (1 << plan.depth); ++i)
+            image.palette.insert(image.palette.end(), {static_cast<std::uint8_t>(i * 40),
+                                                       static_cast<std::uint8_t>(255 - i),
+                                                       static_cast<std::uint8_t>(i * 7)});
+    }
+    if (plan.transparency)
+        image.transparency =
+            plan.colourType == 3 ? Bytes{0, 128, 255} : Bytes(SamplesPerPixel(plan.colourType) * 2u, 0);
+    image.zlib = StoredZlib(RawImage(plan));
+    return image;
+}
+
+std::string PngName(const PngPlan& plan)
+{
+    return "png-" + std::to_string(plan.depth) + "bit-type" + std::to_string(plan.colourType) +
+           (plan.interlaced ? "-adam7" : "") + (plan.transparency ? "-trns" : "");
+}
+
+// Every bit depth of every colour type, each plain and interlaced.
+void AddPngTypes(Seeds& seeds)
+{
+    const PngPlan plans[] = {
+        {1, 0, false, false}, {2, 0, false, false}, {4, 0, false, true}, {8, 0, true, false},
+        {16, 0, false, true}, {8, 2, false, true},  {16, 2, true, false}, {1, 3, false, false},
+        {2, 3, true, true},   {4, 3, false, false}, {8, 3, false, true},  {8, 4, true, false},
+        {16, 4, false, false}, {8, 6, true, false}, {16, 6, false, false},
+    };
+    for (PngPlan plan : plans) {
+        seeds.push_back({PngName(plan) + ".png", EncodePng(PlannedPng(plan)), {}});
+        plan.interlaced = !plan.interlaced;
+        seeds.push_back({PngName(plan) + ".png", EncodePng(PlannedPng(plan)), {}});
+    }
+}
+
+// The ways writers cut the image data: many tiny chunks, and empty ones
+// first or in between (which the format allows anywhere in the sequence);
+// each the same picture as its data in one chunk.
+void AddPngChunkLayouts(Seeds& seeds)
+{
+    const PngImage rgba = PlannedPng({8, 6, false, false});
+    const PngImage interlacedPalette = PlannedPng({4, 3, true, true});
+    const auto add = [&seeds](const char* name, const PngImage& image, const IdatLayout& layout) {
+        seeds.push_back({name, EncodePng(image, layout), EncodePng(image)});
+    };
+    add("png-idat-empty-first.png", rgba, {0, true, false});
+    add("png-idat-one-byte-chunks.png", rgba, {1, false, false});
+    add("png-idat-empty-between.png", rgba, {7, false, true});
+    add("png-idat-empty-first-and-between.png", rgba, {5, true, true});
+    add("png-idat-one-byte-chunks-adam7.png", interlacedPalette, {1, false, false});
+}
+
+// Indices past the end of the palette: libpng shows them opaque black, as
+// a palette that holds black for them.
+void AddPngIndexPastPalette(Seeds& seeds)
+{
+    PalettedPicture picture = StripesOfLastEntries(kWidth, kHeight, 10, 10);
+    picture.palette.resize(5);
+    PalettedPicture blackToTheEnd = picture;
+    blackToTheEnd.palette.resize(10, GifColour{0, 0, 0});
+    seeds.push_back({"png-8bit-index-past-palette.png", PalettedPng(picture, 8), PalettedPng(blackToTheEnd, 8)});
+}
+
+// ---------------------------------------------------------------- BMP
+
+std::string BmpName(const BmpPlan& plan)
+{
+    return "bmp-" + std::to_string(plan.bitsPerPixel) + "bit-header" + std::to_string(plan.headerBytes) + "-c" +
+           std::to_string(plan.compression) + (plan.topDown ? "-topdown" : "") + ".bmp";
+}
+
+// Paletted pictures whose pixels use the last entries, which the decoder in
+// use leaves unread in OS/2 files, in every header, depth and row order
+// (OS/2 files have no rows top first); each OS/2 file the same picture as
+// the Windows one.
+void AddPalettedBmps(Seeds& seeds)
+{
+    for (int bits : {1, 4, 8, 24}) {
+        const PalettedPicture picture = StripesOfLastEntries(kWidth, kHeight, bits == 24 ? 256 : 1 << bits, 2);
+        const Bytes windowsForm = EncodePalettedBmp(picture, {bits, 40, 0, false});
+        const BmpPlan os2 = {bits, 12, 0, false};
+        seeds.push_back({BmpName(os2), EncodePalettedBmp(picture, os2), windowsForm});
+        seeds.push_back({BmpName({bits, 40, 0, false}), windowsForm, {}});
+        const BmpPlan topDown = {bits, 40, 0, true};
+        seeds.push_back({BmpName(topDown), EncodePalettedBmp(picture, topDown), {}});
+    }
+}
+
+// Colour masks, 16 and 32 bits, and run-length coding, over pattern bytes.
+void AddUnpalettedBmps(Seeds& seeds)
+{
+    const BmpPlan plans[] = {{16, 40, 0, false}, {16, 40, 3, true}, {32, 40, 0, false},
+                             {32, 108, 3, false}, {8, 40, 1, false}};
+    for (const BmpPlan& plan : plans) {
+        const std::vector<GifColour> palette(plan.bitsPerPixel <= 8 ? 256 : 0, GifColour{10, 20, 30});
+        Bytes pixels(static_cast<std::size_t>(bmpencoding::RowBytes(kWidth, plan.bitsPerPixel) * kHeight));
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<std::uint8_t>(i * 13);
+        seeds.push_back({BmpName(plan), EncodeBmp(plan, kWidth, kHeight, palette, pixels), {}});
+    }
+}
+
+// ---------------------------------------------------------------- TGA
+
+Bytes TgaHeader(std::uint8_t imageType, int paletteEntries, int paletteBits, int pixelBits, std::uint8_t attributes)
+{
+    Bytes tga = {0, static_cast<std::uint8_t>(paletteEntries > 0 ? 1 : 0), imageType};
+    bmpencoding::PutLittleEndian(tga, 0, 2);
+    bmpencoding::PutLittleEndian(tga, static_cast<std::uint32_t>(paletteEntries), 2);
+    tga.push_back(static_cast<std::uint8_t>(paletteBits));
+    bmpencoding::PutLittleEndian(tga, 0, 4);  // origin
+    bmpencoding::PutLittleEndian(tga, kWidth, 2);
+    bmpencoding::PutLittleEndian(tga, kHeight, 2);
+    tga.insert(tga.end(), {static_cast<std::uint8_t>(pixelBits), attributes});
+    return tga;
+}
+
+// A colour-mapped TGA of 8-bit indices into a palette of entryBits entries,
+// run-length coded when rle, rows top first.
+Bytes EncodeMappedTga(bool rle, int entryBits)
+{
+    const int entries = 6;
+    Bytes tga = TgaHeader(rle ? 9 : 1, entries, entryBits, 8, 0x20);
+    for (int i = 0; i < entries * entryBits / 8; ++i)
+        tga.push_back(static_cast<std::uint8_t>(i * 23));
+    for (int y = 0; y < kHeight; ++y) {
+        if (rle) {
+            tga.insert(tga.end(), {0x80 | 5, static_cast<std::uint8_t>(y % entries)});  // six repeated
+            tga.push_back(kWidth - 6 - 1);                                               // seven literal
+            for (int x = 0; x < kWidth - 6; ++x)
+                tga.push_back(static_cast<std::uint8_t>(x % entries));
+        } else {
+            for (int x = 0; x < kWidth; ++x)
+                tga.push_back(static_cast<std::uint8_t>((x + y) % entries));
+        }
+    }
+    return tga;
+}
+
+// 16-bit pixels (5 bits a channel), rows bottom first or top first, plain
+// or in run-length packets of 5 pixels that run on across rows.
+Bytes EncodeSixteenBitTga(bool rle, bool topFirst)
+{
+    Bytes tga = TgaHeader(rle ? 10 : 2, 0, 0, 16, topFirst ? 0x20 : 0);
+    const int pixels = kWidth * kHeight;
+    for (int i = 0; i < pixels; i += rle ? 5 : 1) {
+        const auto pixel = static_cast<std::uint32_t>(i * 1237 + 0x8000);
+        if (rle)
+            tga.push_back(static_cast<std::uint8_t>(0x80 | (std::min(5, pixels - i) - 1)));
+        bmpencoding::PutLittleEndian(tga, pixel, 2);
+    }
+    return tga;
+}
+
+void AddTgaSeeds(Seeds& seeds)
+{
+    seeds.push_back({"tga-mapped-24.tga", EncodeMappedTga(false, 24), {}});
+    seeds.push_back({"tga-mapped-rle-16.tga", EncodeMappedTga(true, 16), {}});
+    seeds.push_back({"tga-mapped-32.tga", EncodeMappedTga(false, 32), {}});
+    seeds.push_back({"tga-16bit-bottom-first.tga", EncodeSixteenBitTga(false, false), {}});
+    seeds.push_back({"tga-16bit-top-first.tga", EncodeSixteenBitTga(false, true), {}});
+    seeds.push_back({"tga-16bit-rle-across-rows.tga", EncodeSixteenBitTga(true, false), {}});
+}
+
+// ---------------------------------------------------------------- GIF
+
+const std::vector<GifColour>& GifColours()
+{
+    static const std::vector<GifColour> colours = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    return colours;
+}
+
+std::vector<GifFrame> DisposalFrames()
+{
+    std::vector<GifFrame> frames;
+    for (int i = 0; i < 4; ++i) {
+        GifFrame frame;
+        frame.left = i;
+        frame.top = i / 2;
+        frame.width = kWidth - 2 * i;
+        frame.height = kHeight - i;
+        for (int p = 0; p < frame.width * frame.height; ++p)
+            frame.indices.push_back(static_cast<std::uint8_t>((p + i) % 4));
+        frame.disposal = i;  // none, keep, background, previous
+        frame.delayCentiseconds = 5 * i;
+        frame.graphicControl = i != 1;
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
+// Many small frames, each a square that moves over the screen.
+Bytes ManySmallFrames(int side, int frameCount)
+{
+    std::vector<GifFrame> frames(static_cast<std::size_t>(frameCount));
+    for (int i = 0; i < frameCount; ++i) {
+        GifFrame& frame = frames[static_cast<std::size_t>(i)];
+        frame.width = side / 2;
+        frame.height = side / 2;
+        frame.left = i % (side / 2);
+        frame.top = i / 3 % (side / 2);
+        frame.indices.assign(static_cast<std::size_t>(frame.width * frame.height), static_cast<std::uint8_t>(i % 4));
+        frame.delayCentiseconds = 2;
+        frame.disposal = i % 3;
+    }
+    return EncodeGif(side, side, GifColours(), frames);
+}
+
+void AddGifSeeds(Seeds& seeds)
+{
+    const std::vector<GifFrame> frames = DisposalFrames();
+    seeds.push_back({"gif-four-frames-disposals.gif", EncodeGif(kWidth, kHeight, GifColours(), frames), {}});
+    seeds.push_back({"gif-one-frame.gif", EncodeGif(kWidth, kHeight, GifColours(), {frames[0]}), {}});
+    seeds.push_back({"gif-600-small-frames.gif", ManySmallFrames(16, 600), {}});
+    seeds.push_back({"gif-300-frames-lzw.gif", gif_maker::MovingCheckerboardGif(64, 48, 300, 3), {}});
+}
+
+}  // namespace
+
+std::vector<OverlaySeed> OverlaySeeds()
+{
+    Seeds seeds;
+    AddStbSeeds(seeds);
+    AddPngTypes(seeds);
+    AddPngChunkLayouts(seeds);
+    AddPngIndexPastPalette(seeds);
+    AddPalettedBmps(seeds);
+    AddUnpalettedBmps(seeds);
+    AddTgaSeeds(seeds);
+    AddGifSeeds(seeds);
+    return seeds;
+}
+
+bool DecoderCantRead(const std::string& seedName)
+{
+    return seedName == "bmp-8bit-header40-c1.bmp";
+}
+
+}  // namespace testfiles

@@ -1,0 +1,216 @@
+// Valid overlay files chosen as "Overlay Image" through plugMain, as a host
+// drives it: camera-sized pictures and a GIF of more than 512 MiB decoded
+// load, every variant of the valid corpus loads with the effect's line, and
+// an OS/2 BMP whose pixels use the end of its palette is drawn on the
+// astronaut's face in the colours it holds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <ostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+#include "tests/common/BmpEncoding.h"
+#include "tests/common/FlatPictures.h"
+#include "tests/common/GifEncoding.h"
+#include "tests/common/OverlaySeeds.h"
+#include "tests/host/overlay_frames_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testfiles::Bytes;
+
+constexpr std::uint32_t kDefaultAsset = 1;
+constexpr std::uint32_t kSensitivity = 8;
+constexpr float kNoDefaultAsset = 2.0f;
+// At this "Sensitivity" the cascade finds her face and nothing else.
+constexpr float kOneFaceSensitivity = 0.5f;
+constexpr char kCascade[] = "/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml";
+
+Bytes ReadFile(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// "WxH" as the file's header says.
+std::string Size(const Bytes& bytes)
+{
+    int width = 0, height = 0, channels = 0;
+    EXPECT_NE(stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels), 0);
+    return std::to_string(width) + "x" + std::to_string(std::abs(height));
+}
+
+class OverlayValidFiles : public overlay_frames::OverlayFrames {
+protected:
+    // The lines of the frame that loads bytes, written to path.
+    std::vector<std::string> LinesForFile(const std::string& path, const Bytes& bytes)
+    {
+        EXPECT_TRUE(overlay_frames::WriteFile(path, bytes)) << path;
+        Choose(path);
+        return OutcomeOfFrames(1);
+    }
+
+    static std::string StillLine(const Bytes& bytes, const std::string& path)
+    {
+        return "ZevFaceTracker: loaded overlay " + Size(bytes) + " from " + path;
+    }
+};
+
+// Photographs as cameras and phones write them, past 4096 x 4096 pixels:
+// each its own test, as each takes seconds under the sanitizers.
+struct CameraPicture {
+    const char* name;
+    Bytes (*make)();
+};
+
+// Names the case when a test fails, instead of its bytes.
+void PrintTo(const CameraPicture& picture, std::ostream* out)
+{
+    *out << picture.name;
+}
+
+class CameraSizedPicture : public OverlayValidFiles, public ::testing::WithParamInterface<CameraPicture> {};
+
+TEST_P(CameraSizedPicture, Loads)
+{
+    const Bytes bytes = GetParam().make();
+    const std::string path = Scratch(GetParam().name);
+    EXPECT_EQ(LinesForFile(path, bytes), std::vector<std::string>{StillLine(bytes, path)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OverlayValidFiles, CameraSizedPicture,
+    ::testing::Values(CameraPicture{"Jpeg5000x4000.jpg", [] { return testfiles::FlatGreyJpeg(5000, 4000); }},
+                      CameraPicture{"Png5000x3400.png",
+                                    [] { return testfiles::FlatRgbPng(5000, 3400, {90, 160, 220}); }}),
+    [](const ::testing::TestParamInfo<CameraPicture>& info) {
+        return fs::path(info.param.name).stem().string();
+    });
+
+// 130 frames of a 1024 x 1024 screen are 520 MiB decoded; each frame draws
+// a small square, so the file is small.
+TEST_F(OverlayValidFiles, AGifOfMoreThan512MiBDecodedLoads)
+{
+    constexpr int kSide = 1024;
+    constexpr int kFrames = 130;
+    std::vector<testfiles::GifFrame> frames(kFrames);
+    for (int i = 0; i < kFrames; ++i) {
+        testfiles::GifFrame& frame = frames[static_cast<std::size_t>(i)];
+        frame.left = i * 7;
+        frame.top = i * 5;
+        frame.width = 16;
+        frame.height = 16;
+        frame.indices.assign(16 * 16, static_cast<std::uint8_t>(i % 4));
+        frame.delayCentiseconds = 4;
+    }
+    const std::vector<testfiles::GifColour> colours = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    EXPECT_EQ(LinesForFile(Scratch("long.gif"), testfiles::EncodeGif(kSide, kSide, colours, frames)),
+              std::vector<std::string>{"ZevFaceTracker: loaded GIF 1024x1024, 130 frames"});
+}
+
+// The committed files from real encoders and the generated variants, each
+// under its own name.
+TEST_F(OverlayValidFiles, EveryVariantOfTheCorpusLoads)
+{
+    const std::map<std::string, int> gifFrames = {{"gif-four-frames-disposals.gif", 4},
+                                                  {"gif-one-frame.gif", 1},
+                                                  {"gif-600-small-frames.gif", 600},
+                                                  {"gif-300-frames-lzw.gif", 300}};
+    std::vector<testfiles::OverlaySeed> corpus = testfiles::OverlaySeeds();
+    const fs::path committed = fs::path(ZEV_SOURCE_DIR) / "tests/data/valid-overlays";
+    for (const fs::directory_entry& entry : fs::directory_iterator(committed))
+        corpus.push_back({entry.path().filename().string(), ReadFile(entry.path()), {}});
+    for (const testfiles::OverlaySeed& file : corpus) {
+        if (testfiles::DecoderCantRead(file.name))
+            continue;
+        SCOPED_TRACE(file.name);
+        const bool gif = fs::path(file.name).extension() == ".gif";
+        ASSERT_TRUE(!gif || gifFrames.count(file.name) == 1) << "a GIF new to this test";
+        const std::string path = Scratch(file.name);
+        const std::string line = gif ? "ZevFaceTracker: loaded GIF " + Size(file.bytes) + ", " +
+                                           std::to_string(gifFrames.at(file.name)) + " frames"
+                                     : StillLine(file.bytes, path);
+        EXPECT_EQ(LinesForFile(path, file.bytes), std::vector<std::string>{line});
+    }
+}
+
+// The astronaut photograph with her face found, nothing drawn on it but the
+// user's overlay: the fixture's instance, on frames of the photograph.
+class OverlayOnTheFace : public overlay_frames::OverlayFrames {
+protected:
+    void SetUp() override
+    {
+        OverlayFrames::SetUp();
+        int width = 0, height = 0, channels = 0;
+        stbi_set_flip_vertically_on_load(1);  // bottom row first, as OpenGL stores it
+        stbi_uc* pixels = stbi_load(ZEV_TEST_DATA_DIR "/astronaut.png", &width, &height, &channels, 4);
+        stbi_set_flip_vertically_on_load(0);
+        ASSERT_NE(pixels, nullptr) << "run scripts/setup.sh to fetch the test pictures";
+        const auto w = static_cast<std::uint32_t>(width);
+        const auto h = static_cast<std::uint32_t>(height);
+        input = std::make_unique<host::Texture>(w, h, pixels);
+        stbi_image_free(pixels);
+        target = std::make_unique<host::Framebuffer>(w, h);
+        instance = std::make_unique<host::Instance>(plugin, host::FFGLViewportStruct{0, 0, w, h});
+        ASSERT_TRUE(instance->Valid());
+        ASSERT_EQ(instance->SetText(overlay_frames::kCascadeFolder, kCascade), host::FF_SUCCESS);
+        ASSERT_EQ(instance->SetFloat(kSensitivity, kOneFaceSensitivity), host::FF_SUCCESS);
+        ASSERT_EQ(instance->SetFloat(kDefaultAsset, kNoDefaultAsset), host::FF_SUCCESS);
+    }
+
+    // Output pixels of exactly the colour, after a frame with the overlay
+    // file, written under name.
+    int PixelsOfColourWith(const std::string& name, const Bytes& bytes, testfiles::GifColour colour)
+    {
+        EXPECT_TRUE(overlay_frames::WriteFile(Scratch(name), bytes));
+        Choose(Scratch(name));
+        OutcomeOfFrames(1);
+        const std::vector<std::uint8_t> output = target->ReadPixels();
+        int count = 0;
+        for (std::size_t i = 0; i + 3 < output.size(); i += 4)
+            if (output[i] == colour.r && output[i + 1] == colour.g && output[i + 2] == colour.b)
+                ++count;
+        return count;
+    }
+};
+
+// The decoder in use reads four palette entries fewer than an OS/2 BMP
+// holds (none at all at 1 bit): a picture in its last entry, blue, among
+// entries of yellow, covers the face in blue as the same picture in the
+// Windows form does.
+TEST_F(OverlayOnTheFace, AnOs2BitmapShowsTheLastEntryOfItsPalette)
+{
+    constexpr testfiles::GifColour kBlue = {0, 0, 255};
+    const auto lastEntryPicture = [&](int bits) {
+        testfiles::PalettedPicture picture;
+        picture.width = 8;
+        picture.height = 8;
+        picture.palette.assign(static_cast<std::size_t>(1) << bits, testfiles::GifColour{255, 255, 0});
+        picture.palette.back() = kBlue;
+        picture.indices.assign(64, static_cast<std::uint8_t>(picture.palette.size() - 1));
+        return picture;
+    };
+    const int windowsForm =
+        PixelsOfColourWith("windows.bmp", testfiles::EncodePalettedBmp(lastEntryPicture(8), {8, 40, 0, false}), kBlue);
+    ASSERT_GT(windowsForm, 1000) << "the picture should cover the face";
+    for (int bits : {1, 4, 8}) {
+        SCOPED_TRACE(std::to_string(bits) + " bits");
+        const Bytes os2 = testfiles::EncodePalettedBmp(lastEntryPicture(bits), {bits, 12, 0, false});
+        EXPECT_EQ(PixelsOfColourWith("os2-" + std::to_string(bits) + ".bmp", os2, kBlue), windowsForm);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// Valid overlay files of every format and variant through the effect's decode
+// path: the guards refuse none of them, and each decodes to the decoder's own
+// pixels, or, where the decoder in use reads the file wrong, to its pixels
+// for the same picture in a form it reads right, and to the colours the
+// file's palette holds. The corpus: every seed of the fuzz target
+// (tests/common/OverlaySeeds.h), its committed JPEGs, and the files from real
+// encoders in tests/data/valid-overlays (scripts/make-valid-overlays.sh).
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include "effect/decoding/DecoderMemory.h"
+#include "effect/decoding/OverlayDecoding.h"
+#include "effect/decoding/OverlayFileRules.h"
+#include "tests/common/BmpEncoding.h"
+#include "tests/common/OverlaySeeds.h"
+#include "tests/common/PngEncoding.h"
+#include "tests/unit/overlay_test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testfiles::Bytes;
+
+constexpr std::int32_t kAnyTextureSide = 16384;
+
+std::string Extension(const std::string& name)
+{
+    return fs::path(name).extension().string();
+}
+
+std::vector<testfiles::OverlaySeed> CommittedFiles(const char* folder)
+{
+    std::vector<fs::path> paths;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(ZEV_SOURCE_DIR) / folder))
+        paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
+    std::vector<testfiles::OverlaySeed> files;
+    for (const fs::path& path : paths)
+        files.push_back({path.filename().string(), testfiles::ReadBytes(path.string()), {}});
+    return files;
+}
+
+std::vector<testfiles::OverlaySeed> Corpus()
+{
+    std::vector<testfiles::OverlaySeed> corpus = testfiles::OverlaySeeds();
+    for (const char* folder : {"tests/fuzz/seeds", "tests/data/valid-overlays"}) {
+        const std::vector<testfiles::OverlaySeed> committed = CommittedFiles(folder);
+        corpus.insert(corpus.end(), committed.begin(), committed.end());
+    }
+    return corpus;
+}
+
+// The decoder's own answer for bytes, rows bottom first, as the effect asks:
+// the first picture of the file.
+Bytes StillDirectly(const Bytes& bytes)
+{
+    int width = 0, height = 0, channels = 0;
+    stbi_set_flip_vertically_on_load(1);
+    stbi_uc* pixels =
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+    stbi_set_flip_vertically_on_load(0);
+    Bytes copy;
+    if (pixels != nullptr)
+        copy.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    stbi_image_free(pixels);
+    return copy;
+}
+
+// Every frame, as the decoder gives them for the surveyed bytes (the survey
+// only rewrites a disposal the decoder mishandles).
+Bytes FramesDirectly(Bytes bytes, int& frameCount)
+{
+    SurveyGif(bytes);
+    int width = 0, height = 0, channels = 0;
+    int* delays = nullptr;
+    stbi_set_flip_vertically_on_load(1);
+    stbi_uc* pixels = stbi_load_gif_from_memory(bytes.data(), static_cast<int>(bytes.size()), &delays, &width,
+                                                &height, &frameCount, &channels, 4);
+    stbi_set_flip_vertically_on_load(0);
+    Bytes copy;
+    if (pixels != nullptr)
+        copy.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4 *
+                                         static_cast<std::size_t>(frameCount));
+    stbi_image_free(pixels);
+    stbi_image_free(delays);
+    return copy;
+}
+
+// Where two decodes first differ, for a message that points at the pixel.
+::testing::AssertionResult SamePixels(const Bytes& expected, const DecodedOverlay& decoded)
+{
+    const std::size_t frames = decoded.frameCount > 0 ? static_cast<std::size_t>(decoded.frameCount) : 1;
+    const std::size_t size =
+        static_cast<std::size_t>(decoded.width) * static_cast<std::size_t>(decoded.height) * 4 * frames;
+    if (size != expected.size())
+        return ::testing::AssertionFailure() << decoded.width << "x" << decoded.height << " x" << frames
+                                             << " decoded, " << expected.size() << " bytes expected";
+    const auto* pixels = decoded.pixels.get();
+    const auto mismatch = std::mismatch(expected.begin(), expected.end(), pixels);
+    if (mismatch.first == expected.end())
+        return ::testing::AssertionSuccess();
+    const auto at = static_cast<std::size_t>(mismatch.first - expected.begin());
+    const std::size_t pixel = at / 4;
+    return ::testing::AssertionFailure()
+           << "pixel " << pixel % static_cast<std::size_t>(decoded.width) << ", row from the bottom "
+           << pixel / static_cast<std::size_t>(decoded.width) % static_cast<std::size_t>(decoded.height) << ", frame "
+           << pixel / (static_cast<std::size_t>(decoded.width) * static_cast<std::size_t>(decoded.height))
+           << ", channel " << at % 4 << ": " << int{*mismatch.second} << " decoded, " << int{*mismatch.first}
+           << " expected";
+}
+
+void ExpectStillDecodesTo(const Bytes& file, const Bytes& expected)
+{
+    Bytes bytes = file;  // the decode rewrites them
+    const DecodedOverlay decoded = DecodeStillPicture(bytes, kAnyTextureSide);
+    ASSERT_TRUE(decoded.pixels) << "not decoded";
+    EXPECT_EQ(decoded.frameCount, 0);
+    EXPECT_TRUE(SamePixels(expected, decoded));
+}
+
+void ExpectGifDecodesFrameByFrame(const testfiles::OverlaySeed& file)
+{
+    int frameCount = 0;
+    const Bytes frames = FramesDirectly(file.bytes, frameCount);
+    ASSERT_FALSE(frames.empty()) << "the decoder itself refuses it";
+    Bytes bytes = file.bytes;
+    const DecodedOverlay gif = DecodeAnimatedGif(bytes, kAnyTextureSide);
+    ASSERT_TRUE(gif.pixels) << "not decoded";
+    EXPECT_EQ(gif.frameCount, frameCount);
+    EXPECT_EQ(gif.delaysMs.size(), static_cast<std::size_t>(frameCount));
+    EXPECT_TRUE(SamePixels(frames, gif));
+}
+
+TEST(ValidOverlayFiles, EveryStillPassesTheGuardsAndDecodesToItsPixels)
+{
+    std::map<std::string, int> decodedOfKind;
+    for (const testfiles::OverlaySeed& file : Corpus()) {
+        const std::string kind = Extension(file.name);
+        if (kind == ".gif" || testfiles::DecoderCantRead(file.name))
+            continue;
+        SCOPED_TRACE(file.name);
+        ExpectStillDecodesTo(file.bytes, StillDirectly(file.sameAs.empty() ? file.bytes : file.sameAs));
+        EXPECT_EQ(TheDecoderArena().BytesInUse(), 0u);
+        decodedOfKind[kind] += 1;
+    }
+    // The committed folders are part of the corpus.
+    EXPECT_GE(decodedOfKind[".jpg"], 40);
+    EXPECT_GE(decodedOfKind[".png"], 40);
+    EXPECT_GE(decodedOfKind[".bmp"], 15);
+    EXPECT_GE(decodedOfKind[".tga"], 12);
+}
+
+// Long animations of small frames among them; a GIF under another name is
+// decoded as its first frame.
+TEST(ValidOverlayFiles, EveryGifDecodesFrameByFrameAndAsAStill)
+{
+    int gifs = 0;
+    for (const testfiles::OverlaySeed& file : Corpus()) {
+        if (Extension(file.name) != ".gif")
+            continue;
+        SCOPED_TRACE(file.name);
+        ExpectGifDecodesFrameByFrame(file);
+        Bytes surveyed = file.bytes;
+        SurveyGif(surveyed);
+        ExpectStillDecodesTo(file.bytes, StillDirectly(surveyed));
+        EXPECT_EQ(TheDecoderArena().BytesInUse(), 0u);
+        gifs += 1;
+    }
+    EXPECT_GE(gifs, 4);
+}
+
+// The decoder in use reads four entries fewer than an OS/2 BMP holds (none
+// at all at 1 bit), and leaves an index past a PNG's palette to whatever
+// its stack held: each pixel here uses the end of its palette, at sides
+// that leave part of a byte and padding on every row.
+TEST(ValidOverlayFiles, PalettedPicturesShowTheirTrueColours)
+{
+    struct Case {
+        const char* what;
+        testfiles::PalettedPicture picture;
+        int bits;
+        bool png;
+    };
+    const auto pastPalette = [](int width, int height, int bits, int entries) {
+        testfiles::PalettedPicture picture = testfiles::StripesOfLastEntries(width, height, 1 << bits, 1 << bits);
+        picture.palette.resize(static_cast<std::size_t>(entries));
+        return picture;
+    };
+    const Case cases[] = {
+        {"OS/2 BMP, 1 bit", testfiles::StripesOfLastEntries(33, 3, 2, 2), 1, false},
+        {"OS/2 BMP, 4 bits", testfiles::StripesOfLastEntries(33, 3, 16, 4), 4, false},
+        {"OS/2 BMP, 8 bits", testfiles::StripesOfLastEntries(33, 3, 256, 4), 8, false},
+        {"OS/2 BMP, 24 bits", testfiles::StripesOfLastEntries(33, 3, 256, 7), 24, false},
+        {"PNG, 8 bits, index past 240 entries", pastPalette(33, 3, 8, 240), 8, true},
+        {"PNG, 4 bits, index past 3 entries", pastPalette(33, 3, 4, 3), 4, true},
+        {"PNG, 1 bit, index past 1 entry", pastPalette(33, 3, 1, 1), 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes bytes = c.png ? testfiles::PalettedPng(c.picture, c.bits)
+                                  : testfiles::EncodePalettedBmp(c.picture, {c.bits, 12, 0, false});
+        ExpectStillDecodesTo(bytes, c.picture.TrueRgbaBottomRowFirst());
+    }
+}
+
+}  // namespace
