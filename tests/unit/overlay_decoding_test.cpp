@@ -71,19 +71,6 @@ Bytes GradientWithFirstScanTables(std::uint8_t tables)
 }
 
 // The decoder's own answer for bytes, rows bottom first, as the effect asks.
-Bytes DecodedDirectly(const Bytes& bytes)
-{
-    int width = 0, height = 0, channels = 0;
-    stbi_set_flip_vertically_on_load(1);
-    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
-    stbi_set_flip_vertically_on_load(0);
-    Bytes copy;
-    if (pixels != nullptr)
-        copy.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    stbi_image_free(pixels);
-    return copy;
-}
-
 std::vector<fs::path> FilesIn(const fs::path& folder)
 {
     std::vector<fs::path> files;
@@ -128,7 +115,7 @@ TEST(DecoderGuards, ValidFilesPassAndDecodeToTheDecodersOwnPixels)
         Bytes bytes = file.bytes;
         const DecodedOverlay decoded = DecodeStillPicture(bytes, kAnyTextureSide);
         ASSERT_TRUE(decoded.pixels);
-        const Bytes direct = DecodedDirectly(file.bytes);
+        const Bytes direct = testfiles::DecodedDirectly(file.bytes);
         ASSERT_EQ(direct.size(), static_cast<std::size_t>(decoded.width) * static_cast<std::size_t>(decoded.height) * 4);
         EXPECT_TRUE(std::equal(direct.begin(), direct.end(), decoded.pixels.get()));
     }

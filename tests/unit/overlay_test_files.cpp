@@ -10,6 +10,8 @@
 
 // The effect brings the decoder; only the writer is compiled here, kept to
 // this file.
+#include <stb_image.h>
+
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
@@ -152,6 +154,19 @@ ScratchFolder::~ScratchFolder()
 {
     std::error_code ignored;
     std::filesystem::remove_all(path, ignored);
+}
+
+Bytes DecodedDirectly(const Bytes& bytes)
+{
+    int width = 0, height = 0, channels = 0;
+    stbi_set_flip_vertically_on_load(1);
+    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+    stbi_set_flip_vertically_on_load(0);
+    Bytes copy;
+    if (pixels != nullptr)
+        copy.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    stbi_image_free(pixels);
+    return copy;
 }
 
 }  // namespace testfiles

@@ -53,6 +53,10 @@ Rgba FourColoursRgba(std::uint8_t index);
 GifFrame TwoToneFrame(int width, int height, std::uint8_t bodyIndex, std::uint8_t bottomRowIndex,
                       int delayCentiseconds);
 
+// The first picture of bytes as the decoder gives it without any guard or
+// rewrite: RGBA, bottom row first; empty when it fails.
+Bytes DecodedDirectly(const Bytes& bytes);
+
 bool WriteBytes(const std::string& path, const Bytes& bytes);
 Bytes ReadBytes(const std::string& path);
 

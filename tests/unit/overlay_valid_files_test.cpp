@@ -59,20 +59,6 @@ std::vector<testfiles::OverlaySeed> Corpus()
 
 // The decoder's own answer for bytes, rows bottom first, as the effect asks:
 // the first picture of the file.
-Bytes StillDirectly(const Bytes& bytes)
-{
-    int width = 0, height = 0, channels = 0;
-    stbi_set_flip_vertically_on_load(1);
-    stbi_uc* pixels =
-        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
-    stbi_set_flip_vertically_on_load(0);
-    Bytes copy;
-    if (pixels != nullptr)
-        copy.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    stbi_image_free(pixels);
-    return copy;
-}
-
 // Every frame, as the decoder gives them for the surveyed bytes (the survey
 // only rewrites a disposal the decoder mishandles).
 Bytes FramesDirectly(Bytes bytes, int& frameCount)
@@ -146,7 +132,7 @@ TEST(ValidOverlayFiles, EveryStillPassesTheGuardsAndDecodesToItsPixels)
         if (kind == ".gif" || testfiles::DecoderCantRead(file.name))
             continue;
         SCOPED_TRACE(file.name);
-        ExpectStillDecodesTo(file.bytes, StillDirectly(file.sameAs.empty() ? file.bytes : file.sameAs));
+        ExpectStillDecodesTo(file.bytes, testfiles::DecodedDirectly(file.sameAs.empty() ? file.bytes : file.sameAs));
         EXPECT_EQ(TheDecoderArena().BytesInUse(), 0u);
         decodedOfKind[kind] += 1;
     }
@@ -169,7 +155,7 @@ TEST(ValidOverlayFiles, EveryGifDecodesFrameByFrameAndAsAStill)
         ExpectGifDecodesFrameByFrame(file);
         Bytes surveyed = file.bytes;
         SurveyGif(surveyed);
-        ExpectStillDecodesTo(file.bytes, StillDirectly(surveyed));
+        ExpectStillDecodesTo(file.bytes, testfiles::DecodedDirectly(surveyed));
         EXPECT_EQ(TheDecoderArena().BytesInUse(), 0u);
         gifs += 1;
     }
