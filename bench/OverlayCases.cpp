@@ -126,6 +126,7 @@ std::vector<OverlayCase> WriteOverlayCases(const std::string& folder, std::strin
         {"refused: JPEG 8192x8192, no scan", "no-scan.jpg", WithoutScans(largestJpeg), ""},
         {"refused: GIF as .png, no frame", "frameless-gif.png", TinyFramesGif(8192, 8192, 0), ", 8192x8192 screen"},
         {"GIF as .png, one 1x1 frame", "one-frame-gif.png", TinyFramesGif(8192, 8192, 1), ", 8192x8192 screen"},
+        {"GIF 8192x8192, 4 frames of 1x1", "screen-frames.gif", TinyFramesGif(8192, 8192, 4), ", 1 GiB decoded"},
         {"GIF 16384 frames of 1x1", "tiny-frames.gif", TinyFramesGif(1, 1, 16384), ", the most admitted"},
         {"refused: GIF 200000 fr. of 1x1", "too-many-frames.gif", TinyFramesGif(1, 1, 200000), ""},
     };
