@@ -78,31 +78,29 @@ TEST(PngInflation, DataThatInflatesFarPastItsPictureIsRefusedWithoutInflatingIt)
     EXPECT_EQ(TheDecoderArena().BytesInUse(), 0u);
 }
 
-TEST(PngInflation, AValidPictureWithStrayBytesAfterItsRowsStillDecodes)
+TEST(PngInflation, ValidPicturesDecodeWhateverTheirDataCompressesTo)
 {
-    // 64 x 64: rows of 64 pixels, and 32 rows more than the picture has.
-    testfiles::PngImage image;
-    image.width = 64;
-    image.height = 64;
-    image.zlib = testfiles::RepeatedRowsZlib({10, 20, 30, 255}, 64, 96);
-    Bytes bytes = testfiles::EncodePng(image);
-    const DecodedOverlay decoded = DecodeStillPicture(bytes, kAnyTextureSide);
-    ASSERT_TRUE(decoded.pixels);
-    EXPECT_EQ(decoded.width, 64);
-    EXPECT_EQ(decoded.pixels.get()[0], 10);
-}
-
-TEST(PngInflation, ALargeValidPictureDecodesWhateverItsDataCompressesTo)
-{
-    // 4096 x 4096 RGBA from a few kilobytes: 64 MiB inflated.
-    testfiles::PngImage image;
-    image.width = 4096;
-    image.height = 4096;
-    image.zlib = testfiles::RepeatedRowsZlib({1, 2, 3, 4}, 4096, 4096);
-    Bytes bytes = testfiles::EncodePng(image);
-    const DecodedOverlay decoded = DecodeStillPicture(bytes, kAnyTextureSide);
-    ASSERT_TRUE(decoded.pixels);
-    EXPECT_EQ(decoded.height, 4096);
+    struct Case {
+        const char* what;
+        std::uint32_t side;
+        std::size_t dataRows;
+    };
+    const Case cases[] = {
+        {"stray rows after the picture, as some encoders leave", 64, 96},
+        {"4096 x 4096 from a few kilobytes: 64 MiB inflated", 4096, 4096},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testfiles::PngImage image;
+        image.width = c.side;
+        image.height = c.side;
+        image.zlib = testfiles::RepeatedRowsZlib({10, 20, 30, 255}, c.side, c.dataRows);
+        Bytes bytes = testfiles::EncodePng(image);
+        const DecodedOverlay decoded = DecodeStillPicture(bytes, kAnyTextureSide);
+        ASSERT_TRUE(decoded.pixels);
+        EXPECT_EQ(decoded.height, static_cast<std::int32_t>(c.side));
+        EXPECT_EQ(decoded.pixels.get()[0], 10);
+    }
 }
 
 // The segments of a JPEG, each from its marker to the next segment's marker
