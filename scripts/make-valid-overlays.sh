@@ -141,7 +141,7 @@ progressive progressive-default-grey baseline-grey ""
 progressive progressive-default-37x23 baseline-420-37x23 ""
 progressive progressive-default-420-restart-every-mcu baseline-420 "" -restart 1B
 progressive progressive-default-444-restart-every-row baseline-444 "" -restart 1
-progressive progressive-spectral-bands-420 baseline-420 "$spectral_bands"
+progressive progressive-frequency-bands-420 baseline-420 "$spectral_bands"
 progressive progressive-dc-refinements-420 baseline-420 "$dc_refinements"
 progressive progressive-approximated-bands-444 baseline-444 "$approximated_bands"
 progressive progressive-7-passes-420 baseline-420 "$(approximation_script 6 0 1 2)"
