@@ -16,6 +16,7 @@
 #include "effect/decoding/OverlayDecoding.h"
 #include "tests/common/GifEncoding.h"
 #include "tests/common/PngEncoding.h"
+#include "tests/unit/decoder_memory_headroom.h"
 #include "tests/unit/overlay_test_files.h"
 
 namespace {
@@ -225,22 +226,10 @@ TEST(GifRules, HoldForGifBytesOnBothPaths)
     }
 }
 
-// Makes the decoder's limit smaller than a decode needs while it lives.
-class ArenaLimit {
-public:
-    explicit ArenaLimit(std::size_t bytes) : saved(TheDecoderArena().Limit()) { TheDecoderArena().SetLimit(bytes); }
-    ~ArenaLimit() { TheDecoderArena().SetLimit(saved); }
-    ArenaLimit(const ArenaLimit&) = delete;
-    ArenaLimit& operator=(const ArenaLimit&) = delete;
-
-private:
-    std::size_t saved;
-};
-
 TEST(DecodeFailure, TheLimitIsTheFilesDoingNotTheSystems)
 {
     Bytes bytes = GifOfTinyFrames(64, 64, 3);
-    const ArenaLimit limit(1024);
+    const DecoderMemoryHeadroom limit(1024);
     const DecodedOverlay decoded = DecodeAnimatedGif(bytes, kAnyTextureSide);
     EXPECT_FALSE(decoded.pixels);
     EXPECT_FALSE(decoded.outOfSystemMemory);

@@ -16,6 +16,7 @@
 #include "effect/decoding/DecoderMemory.h"
 #include "effect/decoding/OverlayDecoding.h"
 #include "tests/common/AnimatedGifMaker.h"
+#include "tests/unit/decoder_memory_headroom.h"
 #include "tests/unit/overlay_test_files.h"
 
 namespace {
@@ -183,19 +184,6 @@ TEST(OverlayCrashers, EveryFileIsRefusedOnBothPathsOrDecodesCleanly)
         EXPECT_EQ(TheDecoderArena().BytesInUse(), 0u);
     }
 }
-
-// Caps the decoder's memory at what it holds now and headroom bytes more,
-// while the object lives.
-class DecoderMemoryHeadroom {
-public:
-    explicit DecoderMemoryHeadroom(std::size_t headroom)
-    {
-        TheDecoderArena().SetLimit(TheDecoderArena().BytesInUse() + headroom);
-    }
-    ~DecoderMemoryHeadroom() { TheDecoderArena().SetLimit(kMaxDecoderWorkingBytes); }
-    DecoderMemoryHeadroom(const DecoderMemoryHeadroom&) = delete;
-    DecoderMemoryHeadroom& operator=(const DecoderMemoryHeadroom&) = delete;
-};
 
 // The decoder's out-of-memory paths (the GIF one freed its delay list twice
 // in this version) are taken one after another: with every headroom below
