@@ -1,10 +1,10 @@
 // The overlay files that cost the frames the most, written for a benchmark
 // run, and the rows their timings are printed in. Shared by the Linux
 // frame_bench and the Windows DLL's, so both time the very same files: the
-// largest still pictures and the largest GIF admitted, a camera photograph,
-// and small files that claim far more work than they hold (each refused, or
-// loading at the cost of the valid picture it is), after a row without any
-// file.
+// largest still pictures and the largest GIF admitted, a long screencast (in
+// whole frames and in changed areas), a camera photograph, and small files
+// that claim far more work than they hold (each refused, or loading at the
+// cost of the valid picture it is), after a row without any file.
 //
 // Guarantees: no OpenGL and nothing of one system; the files go into the
 // folder given, under fixed names. Left to the caller: the folder, removing

@@ -144,4 +144,51 @@ inline Bytes MovingCheckerboardGif(int width, int height, int frameCount, int de
     return out;
 }
 
+// A screencast as recorders optimise it: the whole screen first (the moving
+// checkerboard's first frame), then on every frame only a 160 x 120 area
+// that changed, kept under the next frames, its unchanged pixels
+// transparent. The screen must be larger than the area.
+inline Bytes ChangedAreasGif(int width, int height, int frameCount, int delayCentiseconds = 4)
+{
+    constexpr int kAreaWidth = 160;
+    constexpr int kAreaHeight = 120;
+    constexpr std::uint8_t kTransparent = 7;
+    Bytes out = {'G', 'I', 'F', '8', '9', 'a'};
+    AppendWord(out, width);
+    AppendWord(out, height);
+    out.insert(out.end(), {0x82, 0, 0});  // global table of 8 colours
+    for (int i = 0; i < 8; ++i)
+        out.insert(out.end(), {static_cast<std::uint8_t>(i * 36), static_cast<std::uint8_t>(255 - i * 30),
+                               static_cast<std::uint8_t>(i * 90 % 256)});
+    Bytes indices;
+    for (int frame = 0; frame < frameCount; ++frame) {
+        const bool whole = frame == 0;
+        const int areaWidth = whole ? width : kAreaWidth;
+        const int areaHeight = whole ? height : kAreaHeight;
+        const int left = whole ? 0 : frame * 13 % (width - kAreaWidth);
+        const int top = whole ? 0 : frame * 7 % (height - kAreaHeight);
+        out.insert(out.end(), {0x21, 0xF9, 4, 0x05});  // graphic control: keep the frame, transparency on
+        AppendWord(out, delayCentiseconds);
+        out.insert(out.end(), {kTransparent, 0});
+        out.push_back(0x2C);
+        AppendWord(out, left);
+        AppendWord(out, top);
+        AppendWord(out, areaWidth);
+        AppendWord(out, areaHeight);
+        out.push_back(0);
+        indices.assign(static_cast<std::size_t>(areaWidth) * static_cast<std::size_t>(areaHeight), 0);
+        for (int y = 0; y < areaHeight; ++y) {
+            for (int x = 0; x < areaWidth; ++x) {
+                const bool changed = whole || (x + y + frame) % 3 != 0;
+                indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(areaWidth) + static_cast<std::size_t>(x)] =
+                    changed ? static_cast<std::uint8_t>(((left + x + frame * 8) / 32 + (top + y) / 32) % 7)
+                            : kTransparent;
+            }
+        }
+        AppendLzw(indices, 3, out);
+    }
+    out.push_back(0x3B);
+    return out;
+}
+
 }  // namespace gif_maker
