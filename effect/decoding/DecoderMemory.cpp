@@ -41,13 +41,20 @@ void* DecoderArena::Reserve(std::size_t size, std::size_t capacity)
 
 void* DecoderArena::Allocate(std::size_t size)
 {
-    return Reserve(size, size);
+    void* block = Reserve(size, size);
+    return block != nullptr ? block : Refused();
 }
 
 void* DecoderArena::Reallocate(void* block, std::size_t size)
 {
     if (block == nullptr)
         return Allocate(size);
+    void* grown = Grow(block, size);
+    return grown != nullptr ? grown : Refused();
+}
+
+void* DecoderArena::Grow(void* block, std::size_t size)
+{
     BlockHeader* header = HeaderOf(block);
     if (size <= header->capacity) {
         header->size = size;
@@ -65,19 +72,19 @@ void* DecoderArena::Reallocate(void* block, std::size_t size)
     return grown;
 }
 
-// The expected total for the expected growth; else doubling where the limit
-// allows; else just what was asked for.
-std::size_t DecoderArena::GrownCapacity(std::size_t capacity, std::size_t size)
+// Doubling where the limit allows; else just what was asked for.
+std::size_t DecoderArena::GrownCapacity(std::size_t capacity, std::size_t size) const
 {
-    if (expected.frameBytes > 0 && size / 2 >= expected.frameBytes && size <= expected.totalBytes) {
-        const std::size_t total = expected.totalBytes;
-        expected = {};
-        return total;
-    }
     std::size_t doubled = capacity <= limit / 2 ? capacity * 2 : 0;
     if (growthLimit != 0 && doubled > growthLimit)
         doubled = growthLimit;
     return doubled > size ? doubled : size;
+}
+
+void* DecoderArena::Refused()
+{
+    refusals += 1;
+    return nullptr;
 }
 
 void DecoderArena::Free(void* block)

@@ -1,7 +1,7 @@
 // The image decoder's memory: every block it allocates, grows and frees goes
 // through these three functions.
 //
-// Four things make this more than malloc:
+// Three things make this more than malloc:
 // - A cap on what the decoder holds at once. A file of a few bytes can claim
 //   a picture of gigabytes; past the cap an allocation fails as if memory had
 //   run out, which the decoder reports as a failed decode, so one file can't
@@ -10,14 +10,12 @@
 //   reads memory it never wrote on several corrupt files (tables a file never
 //   defines, pixels its data doesn't reach); zeros make that read harmless
 //   and keep earlier heap contents out of the picture.
-// - Blocks grow by doubling. The GIF decoder grows its output by one frame at
-//   a time; with a C runtime whose realloc always moves the block (msvcrt's
-//   does for large blocks) that copies the whole animation once per frame.
-// - Better still, a GIF's output is reserved at its final size when it first
-//   grows, since the survey has counted the frames (ExpectFrameGrowth): then
-//   it is never copied, and no memory is touched but the frames' own. Memory
-//   touched for the first time is what a large animation costs most: on a
-//   busy virtual machine, seconds per GiB.
+// - Blocks grow by doubling. The decoder gathers a PNG's data by growing a
+//   block chunk by chunk; with a C runtime whose realloc always moves the
+//   block (msvcrt's does for large blocks) that copies the data once per
+//   chunk.
+// A GIF's frames are composed outside the decoder but in its arena
+// (GifComposition.h), so the cap holds them too.
 //
 // Process-wide, unguarded state like the decoder's own flip setting: decodes
 // run on the host's calling thread, one at a time.
@@ -27,9 +25,10 @@
 
 // What the decoder may hold at once, every live block counted at its full
 // reserved size (doubling included): 2 GiB. The largest animation admitted
-// (1 GiB of frames) needs its output once and a frame more, plus 2.25 screens
-// of its own (at most 576 MiB); the largest still, a 16-bit RGBA PNG of
-// 8192 x 8192, holds its inflated data and its 16-bit picture at once
+// holds its frames (1 GiB), the decoder's 2.25 screens for one frame (at
+// most 576 MiB) and, for a frame that restores the previous picture, what
+// its rectangle held (at most 256 MiB); the largest still, a 16-bit RGBA PNG
+// of 8192 x 8192, holds its inflated data and its 16-bit picture at once
 // (1 GiB). A file that claims more fails at once instead of taking the
 // host's memory.
 constexpr std::size_t kMaxDecoderWorkingBytes = std::size_t{2} << 30;
@@ -47,13 +46,6 @@ public:
     void* Reallocate(void* block, std::size_t size);
     void Free(void* block);
 
-    // The next block that grows to two frames of frameBytes or more, up to
-    // totalBytes, is reserved at totalBytes: a GIF's output, whose frames
-    // the survey counted. That block takes the expectation; the others
-    // double as before.
-    void ExpectFrameGrowth(std::size_t frameBytes, std::size_t totalBytes) { expected = {frameBytes, totalBytes}; }
-    void ForgetExpectedGrowth() { expected = {}; }
-
     // While set, no block may be grown past maxBytes (new blocks may be any
     // size): a growing block is data the decoder inflates or gathers from a
     // file, and past what the file's picture can need it is no picture.
@@ -69,26 +61,26 @@ public:
     // that fails while this grows failed for want of memory, not for what
     // its file holds.
     std::size_t SystemRefusals() const { return systemRefusals; }
+    // Allocations and growths that failed, for any reason, ever: a decode
+    // that fails while this grows was cut short for want of memory.
+    std::size_t Refusals() const { return refusals; }
 
     // For tests that run the decoder out of memory on small files.
     std::size_t Limit() const { return limit; }
     void SetLimit(std::size_t limitBytes) { limit = limitBytes; }
 
 private:
-    struct ExpectedGrowth {
-        std::size_t frameBytes = 0;  // 0: none expected
-        std::size_t totalBytes = 0;
-    };
-
     void* Reserve(std::size_t size, std::size_t capacity);
-    std::size_t GrownCapacity(std::size_t capacity, std::size_t size);
+    void* Grow(void* block, std::size_t size);
+    std::size_t GrownCapacity(std::size_t capacity, std::size_t size) const;
+    void* Refused();
 
     std::size_t limit;
-    ExpectedGrowth expected;
     std::size_t growthLimit = 0;  // 0: none
     std::size_t inUse = 0;
     std::size_t peak = 0;
     std::size_t systemRefusals = 0;
+    std::size_t refusals = 0;
 };
 
 // The arena of the decoder, limited to kMaxDecoderWorkingBytes, and the three

@@ -8,6 +8,7 @@
 #include "effect/decoding/DecoderGuards.h"
 #include "effect/decoding/DecoderMemory.h"
 #include "effect/decoding/DecoderRewrites.h"
+#include "effect/decoding/GifComposition.h"
 #include "effect/decoding/OverlayFileRules.h"
 
 namespace {
@@ -21,21 +22,6 @@ public:
     ~BottomRowFirst() { stbi_set_flip_vertically_on_load(0); }
     BottomRowFirst(const BottomRowFirst&) = delete;
     BottomRowFirst& operator=(const BottomRowFirst&) = delete;
-};
-
-// The decoder's output for the surveyed GIF is reserved at its final size
-// while an object of this lives (DecoderMemory.h).
-class OutputOfKnownSize {
-public:
-    explicit OutputOfKnownSize(const GifSurvey& survey)
-    {
-        const std::size_t frameBytes = static_cast<std::size_t>(survey.width) *
-                                       static_cast<std::size_t>(survey.height) * static_cast<std::size_t>(kRgbaChannels);
-        TheDecoderArena().ExpectFrameGrowth(frameBytes, frameBytes * static_cast<std::size_t>(survey.frameCount));
-    }
-    ~OutputOfKnownSize() { TheDecoderArena().ForgetExpectedGrowth(); }
-    OutputOfKnownSize(const OutputOfKnownSize&) = delete;
-    OutputOfKnownSize& operator=(const OutputOfKnownSize&) = delete;
 };
 
 // While an object of this lives, the decoder's blocks may grow only as far
@@ -96,32 +82,40 @@ bool HeaderWithinLimits(const std::vector<std::uint8_t>& bytes, std::int32_t max
     return rows <= INT32_MAX && PictureWithinLimits(width, static_cast<std::int32_t>(rows), maxTextureSide);
 }
 
-// Only to be called with pixels: when the decoder runs out of memory it frees
-// its delay array but leaves the pointer behind, and without a picture it
-// has no delays to give.
-std::vector<std::int32_t> TakeDelays(int* delays, int frameCount)
+// The frames of the surveyed GIF bytes, at most frameLimit of them, when
+// they hold to the animation's rules.
+DecodedOverlay ComposedGif(const std::vector<std::uint8_t>& bytes, const GifSurvey& survey, std::int32_t frameLimit,
+                           std::int32_t maxTextureSide, std::uint64_t gifBudgetBytes)
 {
-    std::vector<std::int32_t> taken;
-    if (delays != nullptr && frameCount > 0)
-        taken.assign(delays, delays + frameCount);
-    stbi_image_free(delays);
-    return taken;
+    if (!survey.isGif || !GifFitsBudget(survey, maxTextureSide, gifBudgetBytes))
+        return {};
+    const SystemMemoryWatch watch;
+    DecodedOverlay gif = ComposeGifFrames(bytes, std::min(survey.frameCount, frameLimit));
+    if (!gif.pixels)
+        return FailedDecode(watch);
+    return gif;
 }
 
 }  // namespace
 
 void DecodedPixelsFree::operator()(unsigned char* pixels) const
 {
-    stbi_image_free(pixels);
+    DecoderFree(pixels);
 }
 
 DecodedOverlay DecodeStillPicture(std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide,
                                   std::uint64_t gifBudgetBytes)
 {
-    // GIF bytes under any name are held to the animation's rules: the
-    // decoder fills its working screens for them before it looks for a frame.
+    // GIF bytes under any name are held to the animation's rules, and shown
+    // as their first frame.
     const GifSurvey gif = SurveyGif(bytes);
-    if (bytes.empty() || (gif.isGif && !GifFitsBudget(gif, maxTextureSide, gifBudgetBytes)))
+    if (gif.isGif) {
+        DecodedOverlay first = ComposedGif(bytes, gif, 1, maxTextureSide, gifBudgetBytes);
+        first.frameCount = 0;
+        first.delaysMs.clear();
+        return first;
+    }
+    if (bytes.empty())
         return {};
     const PngLayout png = RewriteStillPictureForDecoder(bytes);
     // What the decoder would mishandle is refused before it reads a byte (its
@@ -143,26 +137,8 @@ DecodedOverlay DecodeStillPicture(std::vector<std::uint8_t>& bytes, std::int32_t
     return still;
 }
 
-DecodedOverlay DecodeAnimatedGif(std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide,
+DecodedOverlay DecodeAnimatedGif(const std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide,
                                  std::uint64_t gifBudgetBytes)
 {
-    const GifSurvey survey = SurveyGif(bytes);
-    if (!survey.isGif || !GifFitsBudget(survey, maxTextureSide, gifBudgetBytes))
-        return {};
-    const SystemMemoryWatch watch;
-    DecodedOverlay gif;
-    int* delays = nullptr;
-    int channels = 0;
-    {
-        const BottomRowFirst flip;
-        const OutputOfKnownSize output(survey);
-        gif.pixels.reset(stbi_load_gif_from_memory(bytes.data(), ByteCount(bytes), &delays, &gif.width, &gif.height,
-                                                   &gif.frameCount, &channels, kRgbaChannels));
-    }
-    if (!gif.pixels)
-        return FailedDecode(watch);
-    gif.delaysMs = TakeDelays(delays, gif.frameCount);
-    if (gif.frameCount <= 0 || !PictureWithinLimits(gif.width, gif.height, maxTextureSide))
-        return {};
-    return gif;
+    return ComposedGif(bytes, SurveyGif(bytes), INT32_MAX, maxTextureSide, gifBudgetBytes);
 }

@@ -25,20 +25,22 @@ struct DecodedOverlay {
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::int32_t frameCount = 0;          // GIF frames; 0 for a still picture
-    std::vector<std::int32_t> delaysMs;  // one per GIF frame; empty when the decoder gave none
+    std::vector<std::int32_t> delaysMs;  // one per GIF frame, 0 for a frame without any; empty for a still
     // On failure: true when the system ran out of memory during the decode,
     // so the failure says nothing about the file and may pass.
     bool outOfSystemMemory = false;
 };
 
 // The first picture of a PNG, JPEG, BMP, TGA or GIF file, whatever its name
-// says. The bytes are rewritten in place first (DecoderRewrites.h, and the
-// GIF survey of OverlayFileRules.h).
+// says: of a GIF, its first frame as DecodeAnimatedGif composes it, held to
+// the animation's limits. The bytes are rewritten in place first
+// (DecoderRewrites.h).
 // gifBudgetBytes: as GifFitsBudget's budget.
 DecodedOverlay DecodeStillPicture(std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide,
                                   std::uint64_t gifBudgetBytes = kMaxGifDecodedBytes);
 
-// Every frame of a GIF, composed as shown. The bytes are surveyed and
-// rewritten in place first (OverlayFileRules.h).
-DecodedOverlay DecodeAnimatedGif(std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide,
+// Every frame of a GIF, composed as browsers show them (GifComposition.h),
+// with its delay, once the survey has found the animation within the limits
+// (OverlayFileRules.h).
+DecodedOverlay DecodeAnimatedGif(const std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide,
                                  std::uint64_t gifBudgetBytes = kMaxGifDecodedBytes);

@@ -56,21 +56,20 @@ struct GifSurvey {
     bool isGif = false;            // the "GIF87a" / "GIF89a" signature
     std::int32_t width = 0;        // logical screen, the size of every frame
     std::int32_t height = 0;
-    std::int32_t frameCount = 0;   // image blocks met; the decoder yields no more
+    std::int32_t frameCount = 0;   // image blocks the decoder accepts (GifBlocks.h)
 };
 
-// Walks the GIF held in bytes and counts its image blocks, stopping where the
-// decoder would stop at the latest. On the way it turns every "restore to
-// previous" disposal into "restore to background": the decoder in use reads
-// outside its own buffer for that disposal, and falls back to the background
-// itself whenever it has no earlier frame to restore.
-GifSurvey SurveyGif(std::vector<std::uint8_t>& bytes);
+// Reads the GIF held in bytes once and counts the image blocks that the
+// decoder accepts, stopping where it would stop at the latest: an image it
+// refuses before decoding a pixel (outside the screen, without a colour
+// table, with an LZW code size above 12 or a first code that doesn't clear)
+// ends the animation there, and is no frame.
+GifSurvey SurveyGif(const std::vector<std::uint8_t>& bytes);
 
 // True when the surveyed animation may be decoded: it has at least one
 // frame, its screen is within the picture limits (as PictureWithinLimits) and
 // all frames together, each charged at least kMinGifFrameCharge, stay within
-// kMaxGifDecodedBytes. The decoder fills its working screens before it finds
-// out that there is no frame, so an empty animation is refused here.
+// kMaxGifDecodedBytes. An animation without a frame has nothing to show.
 // budgetBytes is kMaxGifDecodedBytes but where a test harness scales the
 // limits down.
 bool GifFitsBudget(const GifSurvey& survey, std::int32_t maxTextureSide,

@@ -1,7 +1,6 @@
-// The decoder's memory: a cap on what it holds at once, growth by doubling
-// or straight to a GIF's surveyed size, and exact accounting, so that one
-// file can neither take the host's memory nor copy a long animation once per
-// frame.
+// The decoder's memory: a cap on what it holds at once, growth by doubling,
+// and exact accounting, so that one file can neither take the host's memory
+// nor copy its data once per chunk.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -111,8 +110,8 @@ TEST_F(DecoderMemory, GrowthFallsBackToTheAskedSizeNearTheLimit)
     arena.Free(grown);
 }
 
-// A long animation grows its output one frame at a time; with doubling the
-// block moves only when its reserve doubles.
+// A block grown a little at a time (a PNG's data gathered chunk by chunk)
+// moves only when its reserve doubles.
 TEST_F(DecoderMemory, FrameByFrameGrowthMovesTheBlockOnlyLogarithmicallyOften)
 {
     constexpr std::size_t kFrame = 1024;
@@ -128,43 +127,14 @@ TEST_F(DecoderMemory, FrameByFrameGrowthMovesTheBlockOnlyLogarithmicallyOften)
     arena.Free(block);
 }
 
-// The decoder grows a GIF's output, then its delays, by one frame each. The
-// output, expected, is reserved at its final size when it first grows and
-// never moves again; the delays double as any other block.
-TEST_F(DecoderMemory, TheExpectedGrowthGoesToTheFirstBlockGrownToTwoFrames)
-{
-    constexpr std::size_t kFrame = 1024;
-    constexpr std::size_t kFrames = 128;
-    arena.ExpectFrameGrowth(kFrame, kFrames * kFrame);
-    void* output = arena.Allocate(kFrame);
-    void* delays = arena.Allocate(4);
-    ASSERT_NE(output, nullptr);
-    ASSERT_NE(delays, nullptr);
-    int moves = 0;
-    for (std::size_t frames = 2; frames <= kFrames; ++frames) {
-        void* grown = arena.Reallocate(output, frames * kFrame);
-        ASSERT_NE(grown, nullptr);
-        moves += grown != output ? 1 : 0;
-        output = grown;
-        delays = arena.Reallocate(delays, frames * 4);
-        ASSERT_NE(delays, nullptr);
-    }
-    EXPECT_EQ(moves, 1);
-    EXPECT_EQ(arena.BytesInUse(), Held(kFrames * kFrame) + Held(kFrames * 4));
-    EXPECT_LE(arena.PeakBytes(), Held(kFrame) + Held(kFrames * kFrame) + Held(kFrames * 4))
-        << "the output should be held once, and its first frame beside it while it moves";
-    arena.Free(delays);
-    arena.Free(output);
-}
-
-// Through the real decoder: the frames once, a frame more while the output
-// first moves, and the decoder's 2.25 screens (with doubling, the output was
-// held one and a half times over).
-TEST(DecoderMemoryOfAGif, HoldsTheFramesOnceAndAFrameMore)
+// Through the real decoder: the frames once, reserved at once, beside what
+// the decoder holds for one frame: its 2.25 screens of the frame's size, and
+// the tables of the JPEG reader, which looks at every picture first.
+TEST(DecoderMemoryOfAGif, HoldsTheFramesOnceAndOneFrameOfTheDecoder)
 {
     constexpr int kSide = 64;
     constexpr int kFrames = 32;
-    std::vector<std::uint8_t> bytes = gif_maker::MovingCheckerboardGif(kSide, kSide, kFrames);
+    const std::vector<std::uint8_t> bytes = gif_maker::MovingCheckerboardGif(kSide, kSide, kFrames);
     TheDecoderArena().ResetPeak();
     const std::size_t before = TheDecoderArena().BytesInUse();
 
@@ -174,8 +144,8 @@ TEST(DecoderMemoryOfAGif, HoldsTheFramesOnceAndAFrameMore)
     ASSERT_EQ(gif.frameCount, kFrames);
     const std::size_t frame = std::size_t{kSide} * kSide * 4;
     const std::size_t screens = frame * 9 / 4;
-    const std::size_t headersAndDelays = 4096;
-    EXPECT_LE(TheDecoderArena().PeakBytes() - before, frame * kFrames + frame + screens + headersAndDelays);
+    const std::size_t jpegTablesAndHeaders = 24 << 10;
+    EXPECT_LE(TheDecoderArena().PeakBytes() - before, frame * kFrames + screens + jpegTablesAndHeaders);
 }
 
 }  // namespace

@@ -134,22 +134,18 @@ int DecoderFrameCount(const Bytes& bytes)
 
 TEST(GifSurvey, ReadsTheScreenSizeAndCountsTheImages)
 {
-    Bytes bytes = ThreeFrameGif(1);
-    const Bytes original = bytes;
-    const GifSurvey survey = SurveyGif(bytes);
+    const GifSurvey survey = SurveyGif(ThreeFrameGif(1));
     EXPECT_TRUE(survey.isGif);
     EXPECT_EQ(survey.width, 5);
     EXPECT_EQ(survey.height, 3);
     EXPECT_EQ(survey.frameCount, 3);
-    EXPECT_EQ(bytes, original);
 }
 
 TEST(GifSurvey, CountsImagesWithoutAGraphicControlBlock)
 {
     GifFrame frame = TwoToneFrame(4, 4, 0, 1, 0);
     frame.graphicControl = false;
-    Bytes bytes = EncodeGif(4, 4, testfiles::FourColours(), {frame, frame});
-    EXPECT_EQ(SurveyGif(bytes).frameCount, 2);
+    EXPECT_EQ(SurveyGif(EncodeGif(4, 4, testfiles::FourColours(), {frame, frame})).frameCount, 2);
 }
 
 TEST(GifSurvey, RefusesWhatIsNoGif)
@@ -161,40 +157,21 @@ TEST(GifSurvey, RefusesWhatIsNoGif)
         {'G', 'I', 'F', '8', '8', 'a', 1, 0, 1, 0, 0, 0, 0, 0x3B},
         {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'},
     };
-    for (Bytes bytes : cases) {
+    for (const Bytes& bytes : cases) {
         const GifSurvey survey = SurveyGif(bytes);
         EXPECT_FALSE(survey.isGif) << bytes.size() << " bytes";
         EXPECT_EQ(survey.frameCount, 0);
     }
-    Bytes old = {'G', 'I', 'F', '8', '7', 'a', 2, 0, 3, 0, 0, 0, 0, 0x3B};
-    const GifSurvey survey = SurveyGif(old);
+    const GifSurvey survey = SurveyGif({'G', 'I', 'F', '8', '7', 'a', 2, 0, 3, 0, 0, 0, 0, 0x3B});
     EXPECT_TRUE(survey.isGif);
     EXPECT_EQ(survey.width, 2);
     EXPECT_EQ(survey.height, 3);
 }
 
-// The decoder in use reads before its own buffer when asked to restore the
-// previous frame; the survey turns that request into "restore background",
-// changing that one field and nothing else.
-TEST(GifSurvey, TurnsRestoreToPreviousIntoRestoreToBackground)
-{
-    Bytes bytes = ThreeFrameGif(3);
-    const Bytes expected = ThreeFrameGif(2);
-    SurveyGif(bytes);
-    EXPECT_EQ(bytes, expected);
-
-    for (int disposal : {0, 1, 2, 4}) {
-        Bytes unchanged = ThreeFrameGif(disposal);
-        const Bytes original = unchanged;
-        SurveyGif(unchanged);
-        EXPECT_EQ(unchanged, original) << "disposal " << disposal;
-    }
-}
-
-// Malformed files: the survey reads blocks exactly as the decoder does, so it
-// never finds fewer images than the decoder will, and it rewrites every
-// disposal that the decoder will read.
-TEST(GifSurvey, StaysInStepWithTheDecoderOnMalformedFiles)
+// Malformed files: the survey reads blocks exactly as the decoder does, and
+// counts only the images it accepts, so it finds exactly the frames the
+// decoder finds.
+TEST(GifSurvey, CountsExactlyTheImagesTheDecoderAccepts)
 {
     const Bytes good = ThreeFrameGif(1);
     const std::size_t header = 13 + 3 * 4;  // screen descriptor and its 4-colour table
@@ -206,6 +183,16 @@ TEST(GifSurvey, StaysInStepWithTheDecoderOnMalformedFiles)
         bytes.insert(bytes.end(), blocks.begin(), blocks.end());
         return bytes;
     };
+    // An image block on the 5 x 3 screen: left, width, the LZW code size and
+    // its data sub-blocks.
+    auto image = [](std::uint8_t left, std::uint8_t width, std::uint8_t codeSize, const Bytes& data) {
+        Bytes block = {0x2C, left, 0, 0, 0, width, 0, 1, 0, 0, codeSize};
+        block.insert(block.end(), data.begin(), data.end());
+        block.push_back(0x3B);
+        return block;
+    };
+    // With code size 2 codes take 3 bits: clear 4, pixel 1, end 5.
+    const Bytes clearPixelEnd = {2, 0x4C, 0x01, 0};
     // A control block of length 1: the decoder skips that one byte and reads
     // the next as a block type, here the start of the first image.
     Bytes oddControl = {0x21, 0xF9, 1, 0};
@@ -214,34 +201,48 @@ TEST(GifSurvey, StaysInStepWithTheDecoderOnMalformedFiles)
     // the previous frame.
     Bytes hiddenRestore = {0x21, 0xF9, 1, 0, 0x21, 0xF9, 4, 3 << 2, 1, 0, 0, 0};
     hiddenRestore.insert(hiddenRestore.end(), body.begin(), body.end());
+    // A first frame, then an image the decoder refuses.
+    Bytes thenRefused(body.begin(), body.begin() + frameBytes);
+    const Bytes refused = image(0, 1, 13, clearPixelEnd);
+    thenRefused.insert(thenRefused.end(), refused.begin(), refused.end());
+    const Bytes noTables = {'G', 'I', 'F', '8', '9', 'a', 5, 0, 3, 0, 0, 0, 0};
+    Bytes withoutAnyTable = noTables;
+    const Bytes plain = image(0, 1, 2, clearPixelEnd);
+    withoutAnyTable.insert(withoutAnyTable.end(), plain.begin(), plain.end());
+    Bytes withLocalTable = noTables;
+    withLocalTable.insert(withLocalTable.end(), {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0x80, 1, 2, 3, 4, 5, 6, 2});
+    withLocalTable.insert(withLocalTable.end(), clearPixelEnd.begin(), clearPixelEnd.end());
 
     struct Case {
         const char* what;
         Bytes bytes;
-        int surveyedFrames;
-        int decodedFrames;
+        int frames;
     };
     const std::vector<Case> cases = {
-        {"well-formed", good, 3, 3},
-        {"cut inside the second image's pixel codes", Bytes(good.begin(), good.begin() + cutInSecondImage), 2, 2},
-        {"cut after the screen descriptor", Bytes(good.begin(), good.begin() + 13), 0, 0},
-        {"no trailer", Bytes(good.begin(), good.end() - 1), 3, 3},
-        {"odd-length control block", withBody(oddControl), 3, 3},
-        {"restore request after an odd control block", withBody(hiddenRestore), 3, 3},
-        {"unknown block type", withBody({0x99}), 0, 0},
-        {"image with code size 13", withBody({0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 13, 0, 0x3B}), 1, 0},
+        {"well-formed", good, 3},
+        {"cut inside the second image's pixel codes", Bytes(good.begin(), good.begin() + cutInSecondImage), 2},
+        {"cut after the screen descriptor", Bytes(good.begin(), good.begin() + 13), 0},
+        {"no trailer", Bytes(good.begin(), good.end() - 1), 3},
+        {"odd-length control block", withBody(oddControl), 3},
+        {"restore request after an odd control block", withBody(hiddenRestore), 3},
+        {"unknown block type", withBody({0x99}), 0},
+        {"image at the screen's right edge", withBody(image(4, 1, 2, clearPixelEnd)), 1},
+        {"image past the screen's right edge", withBody(image(4, 2, 2, clearPixelEnd)), 0},
+        {"image with code size 12", withBody(image(0, 1, 12, {2, 0x00, 0x10, 0})), 1},
+        {"image with code size 13", withBody(image(0, 1, 13, clearPixelEnd)), 0},
+        {"image whose first code is a pixel", withBody(image(0, 1, 2, {1, 0x01, 0})), 0},
+        {"image whose first code ends its data", withBody(image(0, 1, 2, {1, 0x05, 0})), 1},
+        {"image without data", withBody(image(0, 1, 2, {0})), 1},
+        {"first code clearing across two sub-blocks", withBody(image(0, 1, 12, {1, 0x00, 1, 0x10, 0})), 1},
+        {"first code a pixel across two sub-blocks", withBody(image(0, 1, 12, {1, 0x01, 1, 0x00, 0})), 0},
+        {"a frame, then an image the decoder refuses", withBody(thenRefused), 1},
+        {"no colour table at all", withoutAnyTable, 0},
+        {"a local colour table only", withLocalTable, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Bytes bytes = c.bytes;
-        const GifSurvey survey = SurveyGif(bytes);
-        EXPECT_EQ(survey.frameCount, c.surveyedFrames);
-        EXPECT_EQ(DecoderFrameCount(bytes), c.decodedFrames);
-        for (std::size_t i = 0; i + 3 < bytes.size(); ++i) {
-            if (bytes[i] == 0x21 && bytes[i + 1] == 0xF9 && bytes[i + 2] == 4) {
-                EXPECT_NE(bytes[i + 3] & 0x1C, 3 << 2) << "control block at byte " << i;
-            }
-        }
+        EXPECT_EQ(SurveyGif(c.bytes).frameCount, c.frames);
+        EXPECT_EQ(DecoderFrameCount(c.bytes), c.frames);
     }
 }
 

@@ -2,7 +2,7 @@
 // path: the guards refuse none of them, and each decodes to the decoder's own
 // pixels, or, where the decoder in use reads the file wrong, to its pixels
 // for the same picture in a form it reads right, and to the colours the
-// file's palette holds. The corpus: every seed of the fuzz target
+// file's palette holds; each GIF to its frames as browsers compose them. The corpus: every seed of the fuzz target
 // (tests/common/OverlaySeeds.h), its committed JPEGs, and the files from real
 // encoders in tests/data/valid-overlays (scripts/make-valid-overlays.sh).
 #include <algorithm>
@@ -13,12 +13,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include "effect/decoding/DecoderMemory.h"
 #include "effect/decoding/OverlayDecoding.h"
-#include "effect/decoding/OverlayFileRules.h"
 #include "tests/common/BmpEncoding.h"
+#include "tests/common/GifReference.h"
 #include "tests/common/OverlaySeeds.h"
 #include "tests/common/PngEncoding.h"
 #include "tests/unit/overlay_test_files.h"
@@ -57,28 +56,6 @@ std::vector<testfiles::OverlaySeed> Corpus()
     return corpus;
 }
 
-// The decoder's own answer for bytes, rows bottom first, as the effect asks:
-// the first picture of the file.
-// Every frame, as the decoder gives them for the surveyed bytes (the survey
-// only rewrites a disposal the decoder mishandles).
-Bytes FramesDirectly(Bytes bytes, int& frameCount)
-{
-    SurveyGif(bytes);
-    int width = 0, height = 0, channels = 0;
-    int* delays = nullptr;
-    stbi_set_flip_vertically_on_load(1);
-    stbi_uc* pixels = stbi_load_gif_from_memory(bytes.data(), static_cast<int>(bytes.size()), &delays, &width,
-                                                &height, &frameCount, &channels, 4);
-    stbi_set_flip_vertically_on_load(0);
-    Bytes copy;
-    if (pixels != nullptr)
-        copy.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4 *
-                                         static_cast<std::size_t>(frameCount));
-    stbi_image_free(pixels);
-    stbi_image_free(delays);
-    return copy;
-}
-
 // Where two decodes first differ, for a message that points at the pixel.
 ::testing::AssertionResult SamePixels(const Bytes& expected, const DecodedOverlay& decoded)
 {
@@ -111,17 +88,17 @@ void ExpectStillDecodesTo(const Bytes& file, const Bytes& expected)
     EXPECT_TRUE(SamePixels(expected, decoded));
 }
 
+// Every frame as browsers compose them, worked out from the file's blocks by
+// the tests' own reader.
 void ExpectGifDecodesFrameByFrame(const testfiles::OverlaySeed& file)
 {
-    int frameCount = 0;
-    const Bytes frames = FramesDirectly(file.bytes, frameCount);
-    ASSERT_FALSE(frames.empty()) << "the decoder itself refuses it";
-    Bytes bytes = file.bytes;
-    const DecodedOverlay gif = DecodeAnimatedGif(bytes, kAnyTextureSide);
+    const gif_reference::Animation expected = gif_reference::Decode(file.bytes);
+    ASSERT_FALSE(expected.frames.empty()) << "the reference reader refuses it";
+    const DecodedOverlay gif = DecodeAnimatedGif(file.bytes, kAnyTextureSide);
     ASSERT_TRUE(gif.pixels) << "not decoded";
-    EXPECT_EQ(gif.frameCount, frameCount);
-    EXPECT_EQ(gif.delaysMs.size(), static_cast<std::size_t>(frameCount));
-    EXPECT_TRUE(SamePixels(frames, gif));
+    EXPECT_EQ(gif.frameCount, static_cast<std::int32_t>(expected.frames.size()));
+    EXPECT_EQ(gif.delaysMs, std::vector<std::int32_t>(expected.delaysMs.begin(), expected.delaysMs.end()));
+    EXPECT_TRUE(SamePixels(gif_reference::BottomRowFirst(expected), gif));
 }
 
 TEST(ValidOverlayFiles, EveryStillPassesTheGuardsAndDecodesToItsPixels)
@@ -143,9 +120,10 @@ TEST(ValidOverlayFiles, EveryStillPassesTheGuardsAndDecodesToItsPixels)
     EXPECT_GE(decodedOfKind[".tga"], 12);
 }
 
-// Long animations of small frames among them; a GIF under another name is
-// decoded as its first frame.
-TEST(ValidOverlayFiles, EveryGifDecodesFrameByFrameAndAsAStill)
+// Long animations of small frames among them, and optimised transparent
+// animations from real encoders; a GIF under another name is decoded as its
+// first frame.
+TEST(ValidOverlayFiles, EveryGifDecodesFrameByFrameAsBrowsersComposeItAndAsAStill)
 {
     int gifs = 0;
     for (const testfiles::OverlaySeed& file : Corpus()) {
@@ -153,9 +131,9 @@ TEST(ValidOverlayFiles, EveryGifDecodesFrameByFrameAndAsAStill)
             continue;
         SCOPED_TRACE(file.name);
         ExpectGifDecodesFrameByFrame(file);
-        Bytes surveyed = file.bytes;
-        SurveyGif(surveyed);
-        ExpectStillDecodesTo(file.bytes, testfiles::DecodedDirectly(surveyed));
+        gif_reference::Animation first = gif_reference::Decode(file.bytes);
+        first.frames.resize(1);
+        ExpectStillDecodesTo(file.bytes, gif_reference::BottomRowFirst(first));
         EXPECT_EQ(TheDecoderArena().BytesInUse(), 0u);
         gifs += 1;
     }
