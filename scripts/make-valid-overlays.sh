@@ -4,8 +4,13 @@
 # the effect's decode path (tests/unit/overlay_valid_files_test.cpp, the host
 # tests, scripts/memcheck.sh). The files are committed; run this only to
 # change them.
+# GIFs: ImageMagick's whole frames with local colour tables, and optimised by
+# gifsicle -O3 (plain and interlaced) and ImageMagick's -layers optimizers,
+# which mix the disposals "keep", "restore to background" and "restore to
+# previous" over transparent pixels; with each, ImageMagick's coalesced frames
+# in tests/data/gif-coalesced/. Needs gifsicle too.
 #
-#   bash scripts/make-valid-overlays.sh
+#   bash scripts/make-valid-overlays.sh [-h | --help]
 #
 # JPEGs: libjpeg-turbo's cjpeg (every sampling, restart intervals, Huffman
 # tables optimized and not, 16-bit quantisation tables) and jpegtran with
@@ -16,13 +21,25 @@
 # python3.
 set -euo pipefail
 
+usage() {
+  sed -n '2,/^set -euo pipefail/{/^set -euo pipefail/d; s/^# \{0,1\}//; p}' "${BASH_SOURCE[0]}"
+}
+case "${1:-}" in
+  "") ;;
+  -h | --help) usage; exit 0 ;;
+  *) { echo "make-valid-overlays.sh: unknown option: $1"; usage; } >&2; exit 2 ;;
+esac
+
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="$repo_root/tests/data/valid-overlays"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-for tool in cjpeg jpegtran python3; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing (apt-get install libjpeg-turbo-progs python3)" >&2; exit 1; }
+for tool in cjpeg jpegtran convert python3; do
+  command -v "$tool" >/dev/null || {
+    echo "$tool is missing (apt-get install libjpeg-turbo-progs imagemagick python3)" >&2
+    exit 1
+  }
 done
 rm -rf "$out"
 mkdir -p "$out"
@@ -151,6 +168,49 @@ progressive progressive-7-passes-420-restart-every-mcu baseline-420 "$(approxima
 progressive progressive-11-passes-420 baseline-420 "$(approximation_script 10 0 1 2)"
 progressive progressive-11-passes-grey baseline-grey "$(approximation_script 10 0)"
 progressive progressive-11-passes-37x23 baseline-420-37x23 "$(approximation_script 10 0 1 2)"
+
+# GIFs of a transparent animation in which shapes appear, move and go: an
+# optimiser keeps a frame where pixels only appear, and clears or restores
+# its area where they go. ImageMagick's -coalesce gives the frames as
+# browsers show them, stacked top to bottom.
+command -v gifsicle >/dev/null || { echo "gifsicle is missing (apt-get install gifsicle)" >&2; exit 1; }
+coalesced="$repo_root/tests/data/gif-coalesced"
+rm -rf "$coalesced"
+mkdir -p "$coalesced"
+python3 - "$work" <<'PY'
+import sys
+folder = sys.argv[1]
+w, h = 48, 32
+red, blue, green, yellow, purple = (220, 30, 30), (30, 60, 220), (20, 200, 60), (240, 220, 0), (150, 40, 200)
+for frame in range(14):
+    pixels = [[None] * w for _ in range(h)]
+    def fill(left, top, width, height, colour):
+        for y in range(max(0, top), min(h, top + height)):
+            for x in range(max(0, left), min(w, left + width)):
+                pixels[y][x] = colour
+    fill(2, 27, 44, 3, blue)  # stays
+    dots = min(frame + 1, 6) if frame < 10 else 6 - (frame - 9)  # appear one by one, then go
+    for dot in range(dots):
+        fill(4 + 7 * dot, 20, 5, 5, yellow if dot % 2 else purple)
+    if 5 <= frame <= 9:
+        fill(3 + 6 * (frame - 5), 4 + frame % 3, 10, 8, red)  # moves
+    if frame % 3 == 0:
+        fill(41, 2, 4, 4, green)  # blinks
+    rgba = b"".join(bytes(c + (255,)) if c else bytes(4) for row in pixels for c in row)
+    with open(f"{folder}/frame{frame:02d}.pam", "wb") as f:
+        f.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n" % (w, h) + rgba)
+PY
+whole="$out/gif-imagemagick-whole-frames.gif"
+convert -dispose Background -delay 8 -loop 0 "$work"/frame*.pam "$whole"
+gifsicle -O3 "$whole" >"$out/gif-gifsicle-O3.gif"
+gifsicle -O3 --interlace "$whole" >"$out/gif-gifsicle-O3-interlaced.gif"
+convert "$whole" -layers Optimize "$out/gif-imagemagick-optimize.gif"
+convert "$whole" -coalesce -layers OptimizePlus "$out/gif-imagemagick-optimize-plus.gif"
+convert "$whole" -coalesce -layers OptimizeFrame -layers OptimizeTransparency \
+  "$out/gif-imagemagick-optimize-transparency.gif"
+for gif in "$out"/gif-*.gif; do
+  convert "$gif" -coalesce -append "PNG32:$coalesced/$(basename "$gif" .gif).png"
+done
 
 # PNGs compressed by zlib, rows filtered for real.
 python3 - "$work" "$out" <<'PY'

@@ -74,16 +74,21 @@ void Dispose(const GifImage& image, const unsigned char* saved, const Canvas& ca
         });
 }
 
-// The decoder gives every pixel of a frame fully opaque or fully
-// transparent (0, 0, 0, 0): transparent palette entries and pixels the data
-// never reaches.
+// The decoder gives every pixel of a frame either opaque (alpha 255) or all
+// zero: transparent palette entries and pixels the data never reaches. So a
+// pixel is drawn when any of its bytes is not zero.
 void Draw(const GifImage& image, const unsigned char* framePixels, const Canvas& canvas)
 {
     ForEachRow(image, canvas, [&](unsigned char* row, std::size_t r) {
         const unsigned char* source = framePixels + r * RowBytes(image);
-        for (std::size_t x = 0; x < Size(image.width) * kRgba; x += kRgba)
-            if (source[x + 3] != 0)
-                std::memcpy(row + x, source + x, kRgba);
+        for (std::size_t x = 0; x < RowBytes(image); x += kRgba) {
+            std::uint32_t drawn = 0;
+            std::uint32_t shown = 0;
+            std::memcpy(&drawn, source + x, kRgba);
+            std::memcpy(&shown, row + x, kRgba);
+            shown = drawn != 0 ? drawn : shown;
+            std::memcpy(row + x, &shown, kRgba);
+        }
     });
 }
 

@@ -339,8 +339,60 @@ Bytes ManySmallFrames(int side, int frameCount)
     return EncodeGif(side, side, GifColours(), frames);
 }
 
+// A frame of one colour over the given rectangle.
+GifFrame FlatFrame(int left, int top, int width, int height, std::uint8_t index, int disposal)
+{
+    GifFrame frame;
+    frame.left = left;
+    frame.top = top;
+    frame.width = width;
+    frame.height = height;
+    frame.indices.assign(static_cast<std::size_t>(width * height), index);
+    frame.disposal = disposal;
+    frame.delayCentiseconds = 4;
+    return frame;
+}
+
+// As optimisers write transparent animations: a kept frame, a cleared one
+// with transparent pixels over it, a frame restoring the one before, a frame
+// without a control block after a transparent one.
+std::vector<GifFrame> OptimisedFrames()
+{
+    GifFrame transparentStripes = FlatFrame(2, 1, 9, 5, 1, 2);
+    for (std::size_t i = 0; i < transparentStripes.indices.size(); i += 2)
+        transparentStripes.indices[i] = 3;
+    transparentStripes.transparentIndex = 3;
+    GifFrame withoutControl = FlatFrame(0, 0, 6, 4, 3, 0);
+    withoutControl.graphicControl = false;
+    return {FlatFrame(0, 0, kWidth, kHeight, 0, 1), transparentStripes, FlatFrame(4, 2, 5, 3, 2, 3),
+            FlatFrame(1, 1, 3, 3, 1, 2), withoutControl, FlatFrame(7, 3, 6, 4, 2, 1)};
+}
+
+// Local palettes, interlaced frames at offsets, comment and looping blocks
+// between the frames.
+std::vector<GifFrame> FramesOfEveryLayout()
+{
+    std::vector<GifFrame> frames;
+    for (int i = 0; i < 4; ++i) {
+        GifFrame frame = FlatFrame(i, i / 2, kWidth - i, kHeight - i, 0, i % 2 == 0 ? 1 : 2);
+        for (std::size_t p = 0; p < frame.indices.size(); ++p)
+            frame.indices[p] = static_cast<std::uint8_t>((p / 3 + static_cast<std::size_t>(i)) % 4);
+        frame.interlaced = i % 2 == 1;
+        if (i >= 2)
+            frame.localPalette = {{250, 200, 0}, {0, 90, 200}, {120, 0, 120}, {10, 10, 10}};
+        frame.transparentIndex = i == 3 ? 1 : -1;
+        frame.comment = i == 1 ? "drawn by hand" : "";
+        frame.loopBlock = i == 0;
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
 void AddGifSeeds(Seeds& seeds)
 {
+    seeds.push_back({"gif-optimised-disposals.gif", EncodeGif(kWidth, kHeight, GifColours(), OptimisedFrames()), {}});
+    seeds.push_back({"gif-local-palettes-interlaced.gif", EncodeGif(kWidth, kHeight, GifColours(), FramesOfEveryLayout()),
+                     {}});
     const std::vector<GifFrame> frames = DisposalFrames();
     seeds.push_back({"gif-four-frames-disposals.gif", EncodeGif(kWidth, kHeight, GifColours(), frames), {}});
     seeds.push_back({"gif-one-frame.gif", EncodeGif(kWidth, kHeight, GifColours(), {frames[0]}), {}});

@@ -128,7 +128,15 @@ TEST_F(OverlayValidFiles, EveryVariantOfTheCorpusLoads)
     const std::map<std::string, int> gifFrames = {{"gif-four-frames-disposals.gif", 4},
                                                   {"gif-one-frame.gif", 1},
                                                   {"gif-600-small-frames.gif", 600},
-                                                  {"gif-300-frames-lzw.gif", 300}};
+                                                  {"gif-300-frames-lzw.gif", 300},
+                                                  {"gif-optimised-disposals.gif", 6},
+                                                  {"gif-local-palettes-interlaced.gif", 4},
+                                                  {"gif-imagemagick-whole-frames.gif", 14},
+                                                  {"gif-gifsicle-O3.gif", 14},
+                                                  {"gif-gifsicle-O3-interlaced.gif", 14},
+                                                  {"gif-imagemagick-optimize.gif", 14},
+                                                  {"gif-imagemagick-optimize-plus.gif", 17},
+                                                  {"gif-imagemagick-optimize-transparency.gif", 14}};
     std::vector<testfiles::OverlaySeed> corpus = testfiles::OverlaySeeds();
     const fs::path committed = fs::path(ZEV_SOURCE_DIR) / "tests/data/valid-overlays";
     for (const fs::directory_entry& entry : fs::directory_iterator(committed))

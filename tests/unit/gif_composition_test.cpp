@@ -1,12 +1,17 @@
 // GIF frames composed as browsers show them: made animations, each frame's
 // expected pixels written out by hand from the format's rules (disposals,
 // transparency from each frame's own control block, local palettes,
-// interlacing, rectangles at offsets, blocks between the frames).
+// interlacing, rectangles at offsets, blocks between the frames); and
+// optimised animations from real encoders against ImageMagick's coalesced
+// frames.
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include "effect/decoding/DecoderMemory.h"
 #include "effect/decoding/OverlayDecoding.h"
@@ -227,6 +232,68 @@ TEST(GifComposition, EachFrameTakesTheDelayOfItsOwnControlBlockOnly)
                                                  kAnyTextureSide);
     ASSERT_TRUE(gif.pixels);
     EXPECT_EQ(gif.delaysMs, (std::vector<std::int32_t>{50, 0, 120, 0}));
+}
+
+// A picture file's pixels as RGBA, top row first.
+testfiles::Picture PictureFile(const std::filesystem::path& path)
+{
+    const Bytes bytes = testfiles::ReadBytes(path.string());
+    testfiles::Picture picture;
+    int channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &picture.width,
+                                            &picture.height, &channels, 4);
+    if (pixels == nullptr)
+        return picture;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height); ++i)
+        picture.pixels.push_back({pixels[i * 4], pixels[i * 4 + 1], pixels[i * 4 + 2], pixels[i * 4 + 3]});
+    stbi_image_free(pixels);
+    return picture;
+}
+
+// Frames stacked top to bottom against the decoded ones: the same alpha, and
+// the same colour wherever a pixel shows.
+::testing::AssertionResult SameAsStackedFrames(const testfiles::Picture& stacked, const DecodedOverlay& gif)
+{
+    if (stacked.width != gif.width || stacked.height != gif.height * gif.frameCount)
+        return ::testing::AssertionFailure() << stacked.width << "x" << stacked.height << " stacked, " << gif.width
+                                             << "x" << gif.height << " x" << gif.frameCount << " decoded";
+    const std::size_t rowBytes = static_cast<std::size_t>(gif.width) * 4;
+    for (int row = 0; row < stacked.height; ++row) {
+        const int frame = row / gif.height;
+        const int rowFromBottom = gif.height - 1 - row % gif.height;
+        const unsigned char* decoded = gif.pixels.get() + (static_cast<std::size_t>(frame) * static_cast<std::size_t>(gif.height) +
+                                                           static_cast<std::size_t>(rowFromBottom)) * rowBytes;
+        for (int x = 0; x < gif.width; ++x) {
+            const testfiles::Rgba want = stacked.At(x, row);
+            const unsigned char* got = decoded + static_cast<std::size_t>(x) * 4;
+            const bool same = got[3] == want.a && (want.a == 0 || (got[0] == want.r && got[1] == want.g && got[2] == want.b));
+            if (!same)
+                return ::testing::AssertionFailure() << "frame " << frame << ", pixel " << x << ", " << row % gif.height
+                                                     << " from the top: " << int{got[0]} << " " << int{got[1]} << " "
+                                                     << int{got[2]} << " " << int{got[3]} << " decoded";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// gifsicle -O3 and ImageMagick's optimizers (scripts/make-valid-overlays.sh)
+// write transparent animations that keep, clear and restore areas.
+TEST(GifComposition, OptimisedAnimationsShowWhatImageMagickCoalescesThemTo)
+{
+    namespace fs = std::filesystem;
+    const fs::path source(ZEV_SOURCE_DIR);
+    std::vector<fs::path> strips;
+    for (const fs::directory_entry& entry : fs::directory_iterator(source / "tests/data/gif-coalesced"))
+        strips.push_back(entry.path());
+    std::sort(strips.begin(), strips.end());
+    ASSERT_GE(strips.size(), 6u);
+    for (const fs::path& strip : strips) {
+        const fs::path gifPath = source / "tests/data/valid-overlays" / (strip.stem().string() + ".gif");
+        SCOPED_TRACE(gifPath.filename().string());
+        const DecodedOverlay gif = DecodeAnimatedGif(testfiles::ReadBytes(gifPath.string()), kAnyTextureSide);
+        ASSERT_TRUE(gif.pixels);
+        EXPECT_TRUE(SameAsStackedFrames(PictureFile(strip), gif));
+    }
 }
 
 }  // namespace
