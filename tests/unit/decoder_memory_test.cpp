@@ -110,6 +110,44 @@ TEST_F(DecoderMemory, GrowthFallsBackToTheAskedSizeNearTheLimit)
     arena.Free(grown);
 }
 
+// A decode that fails while the refusals grow was cut short for want of
+// memory: only what the caller is refused counts, not a doubled reserve that
+// falls back to the size asked for.
+TEST_F(DecoderMemory, CountsEveryAllocationAndGrowthItRefuses)
+{
+    void* block = arena.Allocate(kLimit / 3);
+    ASSERT_NE(block, nullptr);
+    struct Case {
+        const char* what;
+        std::size_t growTo;      // 0: a new block of `allocate` bytes instead
+        std::size_t allocate;
+        std::size_t growthLimit;  // 0: none
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a new block that fits", 0, 1024, 0, false},
+        {"a new block past the limit", 0, kLimit, 0, true},
+        {"growth within the reserve", kLimit / 3, 0, 0, false},
+        {"growth whose doubled reserve doesn't fit, but the size asked for does", kLimit / 2, 0, 0, false},
+        {"growth past the limit", kLimit, 0, 0, true},
+        {"growth past the growth limit", kLimit / 2 + 1024, 0, kLimit / 2 + 512, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        arena.LimitGrowth(c.growthLimit);
+        const std::size_t before = arena.Refusals();
+        if (c.growTo == 0) {
+            void* other = arena.Allocate(c.allocate);
+            arena.Free(other);
+        } else if (void* grown = arena.Reallocate(block, c.growTo)) {
+            block = grown;
+        }
+        EXPECT_EQ(arena.Refusals() - before, c.refused ? 1u : 0u);
+        arena.ForgetGrowthLimit();
+    }
+    arena.Free(block);
+}
+
 // A block grown a little at a time (a PNG's data gathered chunk by chunk)
 // moves only when its reserve doubles.
 TEST_F(DecoderMemory, FrameByFrameGrowthMovesTheBlockOnlyLogarithmicallyOften)
