@@ -35,6 +35,18 @@ struct GifFrame {
     bool loopBlock = false;               // the "NETSCAPE2.0" looping block before the frame's own blocks
 };
 
+// A frame of one palette entry over the rectangle, kept, without a delay.
+inline GifFrame OneColourFrame(int left, int top, int width, int height, std::uint8_t index)
+{
+    GifFrame frame;
+    frame.left = left;
+    frame.top = top;
+    frame.width = width;
+    frame.height = height;
+    frame.indices.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), index);
+    return frame;
+}
+
 namespace gifencoding {
 
 constexpr int kCodeBits = 9;          // LZW minimum code size 8, plus one

@@ -342,12 +342,7 @@ Bytes ManySmallFrames(int side, int frameCount)
 // A frame of one colour over the given rectangle.
 GifFrame FlatFrame(int left, int top, int width, int height, std::uint8_t index, int disposal)
 {
-    GifFrame frame;
-    frame.left = left;
-    frame.top = top;
-    frame.width = width;
-    frame.height = height;
-    frame.indices.assign(static_cast<std::size_t>(width * height), index);
+    GifFrame frame = OneColourFrame(left, top, width, height, index);
     frame.disposal = disposal;
     frame.delayCentiseconds = 4;
     return frame;

@@ -35,11 +35,7 @@ const std::vector<GifColour> kPalette = {kRed, kGreen, {0, 0, 255}, {255, 255, 2
 // shown for 10 ms.
 GifFrame Band(int top, int rows, std::uint8_t index, int disposal)
 {
-    GifFrame frame;
-    frame.top = top;
-    frame.width = kSide;
-    frame.height = rows;
-    frame.indices.assign(static_cast<std::size_t>(kSide * rows), index);
+    GifFrame frame = testfiles::OneColourFrame(0, top, kSide, rows, index);
     frame.disposal = disposal;
     frame.delayCentiseconds = 1;
     return frame;

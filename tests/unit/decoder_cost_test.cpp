@@ -202,6 +202,19 @@ Bytes GifOfTinyFrames(int screenWidth, int screenHeight, int frames)
     return testfiles::EncodeGif(screenWidth, screenHeight, testfiles::FourColours(), list);
 }
 
+// A GIF of 1024 x 1024 whose one image block, as large as the screen, the
+// decoder refuses before it decodes a pixel: a few bytes that once made it
+// fill 2.25 screens before failing (576 MiB on the largest screen).
+Bytes GifWithOnlyImage(std::uint8_t screenFlags, std::uint16_t left, std::uint8_t codeSize, std::uint8_t firstCode)
+{
+    Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 0x00, 0x04, 0x00, 0x04, screenFlags, 0, 0};
+    if (screenFlags & 0x80)
+        gif.insert(gif.end(), {0, 0, 0, 255, 255, 255});
+    gif.insert(gif.end(), {0x2C, static_cast<std::uint8_t>(left), static_cast<std::uint8_t>(left >> 8), 0, 0, 0x00,
+                           0x04, 0x00, 0x04, 0, codeSize, 1, firstCode, 0, 0x3B});
+    return gif;
+}
+
 TEST(GifRules, HoldForGifBytesOnBothPaths)
 {
     struct Case {
@@ -215,57 +228,22 @@ TEST(GifRules, HoldForGifBytesOnBothPaths)
         {"16384 tiny frames", GifOfTinyFrames(1, 1, 16384), true},
         {"16385 tiny frames", GifOfTinyFrames(1, 1, 16385), false},
         {"a screen past the pixel limit", GifOfTinyFrames(8192, 8193, 1), false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Bytes still = c.bytes;
-        Bytes animation = c.bytes;
-        EXPECT_EQ(static_cast<bool>(DecodeStillPicture(still, kAnyTextureSide).pixels), c.decodes);
-        EXPECT_EQ(static_cast<bool>(DecodeAnimatedGif(animation, kAnyTextureSide).pixels), c.decodes);
-        EXPECT_EQ(TheDecoderArena().BytesInUse(), 0u);
-    }
-}
-
-// A GIF of 1024 x 1024 whose one image block, as large as the screen, the
-// decoder refuses before it decodes a pixel: a few bytes that once made it
-// fill 2.25 screens before failing (576 MiB on the largest screen). Refused
-// on both paths without the decoder holding more than a few kilobytes.
-Bytes GifWithOnlyImage(std::uint8_t screenFlags, std::uint16_t left, std::uint8_t imageFlags, std::uint8_t codeSize,
-                       std::uint8_t firstCode)
-{
-    Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 0x00, 0x04, 0x00, 0x04, screenFlags, 0, 0};
-    if (screenFlags & 0x80)
-        gif.insert(gif.end(), {0, 0, 0, 255, 255, 255});
-    gif.insert(gif.end(), {0x2C, static_cast<std::uint8_t>(left), static_cast<std::uint8_t>(left >> 8), 0, 0, 0x00,
-                           0x04, 0x00, 0x04, imageFlags, codeSize, 1, firstCode, 0, 0x3B});
-    return gif;
-}
-
-TEST(GifRules, AGifWhoseOnlyImageTheDecoderRefusesIsRefusedAtOnce)
-{
-    struct Case {
-        const char* what;
-        Bytes bytes;
-        bool decodes;
-    };
-    // Code size 2: the clear code is 4.
-    const Case cases[] = {
-        {"LZW code size 13", GifWithOnlyImage(0x80, 0, 0, 13, 0x00), false},
-        {"an image past the screen's edge", GifWithOnlyImage(0x80, 1, 0, 2, 0x04), false},
-        {"no colour table", GifWithOnlyImage(0x00, 0, 0, 2, 0x04), false},
-        {"a first code that doesn't clear", GifWithOnlyImage(0x80, 0, 0, 2, 0x01), false},
-        {"the same image, valid", GifWithOnlyImage(0x80, 0, 0, 2, 0x04), true},
+        // Code size 2: the clear code is 4.
+        {"only image: LZW code size 13", GifWithOnlyImage(0x80, 0, 13, 0x00), false},
+        {"only image: past the screen's edge", GifWithOnlyImage(0x80, 1, 2, 0x04), false},
+        {"only image: no colour table", GifWithOnlyImage(0x00, 0, 2, 0x04), false},
+        {"only image: a first code that doesn't clear", GifWithOnlyImage(0x80, 0, 2, 0x01), false},
+        {"only image, valid", GifWithOnlyImage(0x80, 0, 2, 0x04), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TheDecoderArena().ResetPeak();
         Bytes still = c.bytes;
-        const bool decodedStill = static_cast<bool>(DecodeStillPicture(still, kAnyTextureSide).pixels);
-        const bool decodedAnimation = static_cast<bool>(DecodeAnimatedGif(c.bytes, kAnyTextureSide).pixels);
-        EXPECT_EQ(decodedStill, c.decodes);
-        EXPECT_EQ(decodedAnimation, c.decodes);
+        Bytes animation = c.bytes;
+        EXPECT_EQ(static_cast<bool>(DecodeStillPicture(still, kAnyTextureSide).pixels), c.decodes);
+        EXPECT_EQ(static_cast<bool>(DecodeAnimatedGif(animation, kAnyTextureSide).pixels), c.decodes);
         if (!c.decodes) {
-            EXPECT_LT(TheDecoderArena().PeakBytes(), 64 << 10);
+            EXPECT_LT(TheDecoderArena().PeakBytes(), std::size_t{64} << 10) << "refused before the decoder";
         }
         EXPECT_EQ(TheDecoderArena().BytesInUse(), 0u);
     }
