@@ -91,6 +91,20 @@ Bytes TinyFramesGif(int width, int height, int frameCount)
     return out;
 }
 
+// A GIF of 8192 x 8192 whose only image, as large as the screen, the decoder
+// refuses (no colour table, an LZW code size above 12): 26 bytes.
+Bytes OnlyImageRefusedGif()
+{
+    Bytes out = {'G', 'I', 'F', '8', '9', 'a'};
+    gif_maker::AppendWord(out, 8192);
+    gif_maker::AppendWord(out, 8192);
+    out.insert(out.end(), {0, 0, 0, 0x2C, 0, 0, 0, 0});  // no colour table; the image at 0, 0
+    gif_maker::AppendWord(out, 8192);
+    gif_maker::AppendWord(out, 8192);
+    out.insert(out.end(), {0, 13, 0, 0x3B});  // LZW code size 13, no data
+    return out;
+}
+
 // The path of name inside folder, holding bytes; empty on failure.
 std::string WriteFile(const std::string& folder, const char* name, const Bytes& bytes)
 {
@@ -129,6 +143,7 @@ std::vector<OverlayCase> WriteOverlayCases(const std::string& folder, std::strin
         {"refused: PNG 1x1 data for 256 MiB", "inflating.png", FlatPng(1, 1, 1u << 16, 1u << 10), ""},
         {"refused: JPEG 8192x8192, no scan", "no-scan.jpg", WithoutScans(largestJpeg), ""},
         {"refused: GIF as .png, no frame", "frameless-gif.png", TinyFramesGif(8192, 8192, 0), ", 8192x8192 screen"},
+        {"refused: GIF, only image refused", "refused-image.gif", OnlyImageRefusedGif(), ", 8192x8192 screen"},
         {"GIF as .png, one 1x1 frame", "one-frame-gif.png", TinyFramesGif(8192, 8192, 1), ", 8192x8192 screen"},
         {"GIF 8192x8192, 4 frames of 1x1", "screen-frames.gif", TinyFramesGif(8192, 8192, 4), ", 1 GiB decoded"},
         {"GIF 16384 frames of 1x1", "tiny-frames.gif", TinyFramesGif(1, 1, 16384), ", the most admitted"},
