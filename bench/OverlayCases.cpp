@@ -81,13 +81,7 @@ Bytes WithoutScans(const Bytes& jpeg)
 // scan script.
 Bytes LargestProgressiveJpeg(std::vector<testfiles::JpegSampling> components, std::vector<testfiles::JpegScan> scans)
 {
-    testfiles::JpegFrame frame;
-    frame.width = 8192;
-    frame.height = 8192;
-    frame.progressive = true;
-    frame.components = std::move(components);
-    frame.scans = std::move(scans);
-    return testfiles::EncodeFlatJpeg(frame);
+    return testfiles::EncodeFlatJpeg({8192, 8192, true, std::move(components), std::move(scans)});
 }
 
 // Only the first of its three components scanned: the one the others'

@@ -5,7 +5,7 @@
 # tests, scripts/memcheck.sh). The files are committed; run this only to
 # change them.
 #
-#   bash scripts/make-valid-overlays.sh
+#   bash scripts/make-valid-overlays.sh [-h | --help]
 #
 # JPEGs: libjpeg-turbo's cjpeg (every sampling, restart intervals, Huffman
 # tables optimized and not, 16-bit quantisation tables, its progressive
@@ -14,10 +14,19 @@
 # at many points, successive approximation down from bit 6 and from bit 10,
 # the most libjpeg allows, DC refinements, a component per scan. Each scan
 # script passes over a block at most 14 times, within the decode path's
-# budget on scan work. PNGs: zlib's own compression (dynamic Huffman codes), every row
-# filter, Adam7, image data in many chunks. Needs libjpeg-turbo-progs and
-# python3.
+# budget on scan work. PNGs: zlib's own compression (dynamic Huffman codes),
+# every row filter, Adam7, image data in many chunks. Needs
+# libjpeg-turbo-progs and python3.
 set -euo pipefail
+
+usage() {
+  sed -n '2,/^set -euo/p' "${BASH_SOURCE[0]}" | sed '$d' | sed 's/^# \{0,1\}//'
+}
+case "${1:-}" in
+  "") ;;
+  -h | --help) usage; exit 0 ;;
+  *) echo "unknown option: $1" >&2; usage >&2; exit 2 ;;
+esac
 
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="$repo_root/tests/data/valid-overlays"
@@ -104,6 +113,11 @@ approximation_script() {  # FIRST COMPONENT...
     printf '%s: 0-0, %d, %d ;\n' "$all" "$bit" $((bit - 1))
     for component in "$@"; do printf '%s: 1-63, %d, %d ;\n' "$component" "$bit" $((bit - 1)); done
   done
+}
+
+# A colour script's scans of luma alone, for grey.
+luma_only() {  # SCRIPT
+  grep -E '^(0|0,1,2):' <<<"$1" | sed 's/^0,1,2:/0:/'
 }
 
 # The deepest successive approximation libjpeg writes, bit 10, for the AC
@@ -193,22 +207,11 @@ mozjpeg_chroma_dc_together='0: 0-0, 0, 0 ;
 2: 1-63, 0, 0 ;
 0: 1-63, 1, 0 ;
 '
-mozjpeg_grey='0: 0-0, 0, 0 ;
-0: 1-8, 0, 3 ;
-0: 9-63, 0, 3 ;
-0: 1-63, 3, 2 ;
-0: 1-63, 2, 1 ;
-0: 1-63, 1, 0 ;
-'
-# Photoshop-style: spectral selection only, in 5 scans (3 for grey).
+# Photoshop-style: spectral selection only, in 5 scans.
 spectral_five='0,1,2: 0-0, 0, 0 ;
 0: 1-5, 0, 0 ;
 1: 1-63, 0, 0 ;
 2: 1-63, 0, 0 ;
-0: 6-63, 0, 0 ;
-'
-spectral_three='0: 0-0, 0, 0 ;
-0: 1-5, 0, 0 ;
 0: 6-63, 0, 0 ;
 '
 # The most split by hand: luma's DC refined once, its AC in six bands from
@@ -232,19 +235,6 @@ most_split='0,1,2: 0-0, 0, 1 ;
 0: 9-63, 1, 0 ;
 1: 1-63, 1, 0 ;
 2: 1-63, 1, 0 ;
-'
-most_split_grey='0: 0-0, 0, 1 ;
-0: 1-2, 0, 2 ;
-0: 3-5, 0, 2 ;
-0: 6-8, 0, 2 ;
-0: 9-12, 0, 2 ;
-0: 13-18, 0, 2 ;
-0: 19-63, 0, 2 ;
-0: 1-8, 2, 1 ;
-0: 9-63, 2, 1 ;
-0: 0-0, 1, 0 ;
-0: 1-8, 1, 0 ;
-0: 9-63, 1, 0 ;
 '
 
 progressive progressive-default-420 baseline-420 ""
@@ -273,12 +263,12 @@ progressive progressive-mozjpeg-approximation-420 baseline-420 "$mozjpeg_approxi
 progressive progressive-mozjpeg-approximation-444 baseline-444 "$mozjpeg_approximation"
 progressive progressive-mozjpeg-dc-apart-420 baseline-420 "$mozjpeg_dc_apart"
 progressive progressive-mozjpeg-chroma-dc-together-422 baseline-422 "$mozjpeg_chroma_dc_together"
-progressive progressive-mozjpeg-grey baseline-grey "$mozjpeg_grey"
+progressive progressive-mozjpeg-grey baseline-grey "$(luma_only "$mozjpeg_approximation")"
 progressive progressive-spectral-five-scans-420 baseline-420 "$spectral_five"
-progressive progressive-spectral-three-scans-grey baseline-grey "$spectral_three"
+progressive progressive-spectral-three-scans-grey baseline-grey "$(luma_only "$spectral_five")"
 progressive progressive-most-split-420 baseline-420 "$most_split"
 progressive progressive-most-split-37x23 baseline-420-37x23 "$most_split"
-progressive progressive-most-split-grey baseline-grey "$most_split_grey"
+progressive progressive-most-split-grey baseline-grey "$(luma_only "$most_split")"
 
 # PNGs compressed by zlib, rows filtered for real.
 python3 - "$work" "$out" <<'PY'

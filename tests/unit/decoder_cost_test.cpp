@@ -196,13 +196,7 @@ TEST(JpegProgression, ASequentialFrameWithoutAScanIsRefused)
 Bytes LargestJpeg(bool progressive, std::vector<testfiles::JpegSampling> components,
                   std::vector<testfiles::JpegScan> scans)
 {
-    testfiles::JpegFrame frame;
-    frame.width = 8192;
-    frame.height = 8192;
-    frame.progressive = progressive;
-    frame.components = std::move(components);
-    frame.scans = std::move(scans);
-    return testfiles::EncodeFlatJpeg(frame);
+    return testfiles::EncodeFlatJpeg({8192, 8192, progressive, std::move(components), std::move(scans)});
 }
 
 // Each of these the decoder takes for seconds and up to 844 MiB; the guards

@@ -19,7 +19,6 @@
 namespace {
 
 using testfiles::Bytes;
-using testfiles::JpegFrame;
 using testfiles::JpegSampling;
 using testfiles::JpegScan;
 
@@ -79,22 +78,11 @@ struct Case {
     bool safe;
 };
 
-Bytes Encoded(const Case& c)
-{
-    JpegFrame frame;
-    frame.width = c.width;
-    frame.height = c.height;
-    frame.progressive = c.progressive;
-    frame.components = c.components;
-    frame.scans = c.scans;
-    return testfiles::EncodeFlatJpeg(frame);
-}
-
 void ExpectRuled(const std::vector<Case>& cases)
 {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Bytes bytes = Encoded(c);
+        const Bytes bytes = testfiles::EncodeFlatJpeg({c.width, c.height, c.progressive, c.components, c.scans});
         ASSERT_FALSE(testfiles::DecodedDirectly(bytes).empty()) << "the decoder itself refuses it";
         EXPECT_EQ(JpegIsSafeToDecode(bytes), c.safe);
         Bytes decoded = bytes;
