@@ -14,6 +14,9 @@
 set -euo pipefail
 
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$repo_root/scripts/lib/usage.sh"
+usage_answer_help "$@"
+usage_refuse_option "${1:-}"
 build_dir="${ZEV_FUZZ_BUILD_DIR:-$repo_root/build-fuzz}"
 mode="${1:-check}"
 fuzzer="$build_dir/tests/fuzz/overlay_decode_fuzzer"

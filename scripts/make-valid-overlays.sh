@@ -17,6 +17,9 @@
 set -euo pipefail
 
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$repo_root/scripts/lib/usage.sh"
+usage_answer_help "$@"
+usage_take_no_arguments "$@"
 out="$repo_root/tests/data/valid-overlays"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

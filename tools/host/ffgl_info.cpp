@@ -1,6 +1,7 @@
 // ffgl-info <plugin>: prints what a host learns about an FFGL 2 plug-in before
 // it creates an instance: the information records, the thumbnail size and the
 // parameter table. Lines the plug-in logs meanwhile are printed at the end.
+// See UsageText.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -134,14 +135,38 @@ void PrintParameters(const PluginLibrary& plugin)
     }
 }
 
+constexpr char kUsageText[] =
+    "Usage: ffgl-info PLUGIN_LIBRARY\n"
+    "\n"
+    "Loads an FFGL 2 plug-in library (a .so, or a .dll on Windows) as a host does\n"
+    "and prints what a host learns before it creates an instance: the plug-in\n"
+    "information, the thumbnail size and the parameter table with each\n"
+    "parameter's type, default, choices and file extensions. Lines the plug-in\n"
+    "logs meanwhile are printed at the end. Needs no OpenGL context.\n"
+    "\n"
+    "  -h, --help   this text\n";
+
+// Exit status 2 and the usage for anything but one library path.
+int RefuseArguments(const char* problem)
+{
+    std::fprintf(stderr, "ffgl-info: %s\n\n%s", problem, kUsageText);
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <plugin library>\n", argv[0]);
-        return 2;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsageText, stdout);
+            return 0;
+        }
     }
+    if (argc != 2)
+        return RefuseArguments("give the path of one plug-in library");
+    if (argv[1][0] == '-')
+        return RefuseArguments((std::string("unknown option ") + argv[1]).c_str());
     PluginLibrary plugin;
     if (!plugin.Load(argv[1])) {
         std::fprintf(stderr, "ffgl-info: %s\n", plugin.Error().c_str());
