@@ -114,30 +114,37 @@ std::vector<OverlayCase> WriteOverlayCases(const std::string& folder, std::strin
         const char* name;
         Bytes bytes;
         const char* holds;
+        LoadTarget target;
     };
+    constexpr LoadTarget kRefused = LoadTarget::NormalFramePlus250Ms;
     const Bytes largestJpeg = GradientJpeg(8192, 8192);
     const FileToWrite files[] = {
-        {"largest still: JPEG 8192x8192", "largest.jpg", largestJpeg, ", a gradient"},
-        {"largest still: PNG 8192x8192", "largest.png", FlatPng(8192, 8192, 8192, 8192), ", flat rows"},
-        {"camera JPEG 5000x4000", "camera.jpg", GradientJpeg(5000, 4000), ", a gradient"},
+        {"largest still: JPEG 8192x8192", "largest.jpg", largestJpeg, ", a gradient", LoadTarget::None},
+        {"largest still: PNG 8192x8192", "largest.png", FlatPng(8192, 8192, 8192, 8192), ", flat rows",
+         LoadTarget::None},
+        {"camera JPEG 5000x4000", "camera.jpg", GradientJpeg(5000, 4000), ", a gradient", LoadTarget::None},
         {"largest GIF: 1024x1024, 256 fr.", "largest.gif", gif_maker::MovingCheckerboardGif(1024, 1024, 256),
-         ", 1 GiB decoded"},
-        {"refused: PNG 1x1 data for 256 MiB", "inflating.png", FlatPng(1, 1, 1u << 16, 1u << 10), ""},
-        {"refused: JPEG 8192x8192, no scan", "no-scan.jpg", WithoutScans(largestJpeg), ""},
-        {"refused: GIF as .png, no frame", "frameless-gif.png", TinyFramesGif(8192, 8192, 0), ", 8192x8192 screen"},
-        {"GIF as .png, one 1x1 frame", "one-frame-gif.png", TinyFramesGif(8192, 8192, 1), ", 8192x8192 screen"},
-        {"GIF 8192x8192, 4 frames of 1x1", "screen-frames.gif", TinyFramesGif(8192, 8192, 4), ", 1 GiB decoded"},
-        {"GIF 16384 frames of 1x1", "tiny-frames.gif", TinyFramesGif(1, 1, 16384), ", the most admitted"},
-        {"refused: GIF 200000 fr. of 1x1", "too-many-frames.gif", TinyFramesGif(1, 1, 200000), ""},
+         ", 1 GiB decoded", LoadTarget::None},
+        {"refused: PNG 1x1 data for 256 MiB", "inflating.png", FlatPng(1, 1, 1u << 16, 1u << 10), "", kRefused},
+        {"refused: JPEG 8192x8192, no scan", "no-scan.jpg", WithoutScans(largestJpeg), "", kRefused},
+        {"refused: GIF as .png, no frame", "frameless-gif.png", TinyFramesGif(8192, 8192, 0), ", 8192x8192 screen",
+         kRefused},
+        {"GIF as .png, one 1x1 frame", "one-frame-gif.png", TinyFramesGif(8192, 8192, 1), ", 8192x8192 screen",
+         LoadTarget::None},
+        {"GIF 8192x8192, 4 frames of 1x1", "screen-frames.gif", TinyFramesGif(8192, 8192, 4), ", 1 GiB decoded",
+         LoadTarget::None},
+        {"GIF 16384 frames of 1x1", "tiny-frames.gif", TinyFramesGif(1, 1, 16384), ", the most admitted",
+         LoadTarget::OneSecond},
+        {"refused: GIF 200000 fr. of 1x1", "too-many-frames.gif", TinyFramesGif(1, 1, 200000), "", kRefused},
     };
-    std::vector<OverlayCase> cases = {{"no overlay file", "", ""}};
+    std::vector<OverlayCase> cases = {{"no overlay file", "", "", LoadTarget::None}};
     for (const FileToWrite& file : files) {
         const std::string path = WriteFile(folder, file.name, file.bytes);
         if (path.empty()) {
             error = "can't write " + (std::filesystem::path(folder) / file.name).string();
             return {};
         }
-        cases.push_back({file.label, path, Kilobytes(file.bytes) + file.holds});
+        cases.push_back({file.label, path, Kilobytes(file.bytes) + file.holds, file.target});
     }
     return cases;
 }
