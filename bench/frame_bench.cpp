@@ -27,6 +27,7 @@
 #include "Progress.h"
 #include "WorstCase.h"
 #include "tools/host/HeadlessGLContext.h"
+#include "tools/host/UsageAnswer.h"
 #include "tools/render/CascadeLocation.h"
 #include "tools/render/EffectPeek.h"
 #include "tools/render/ParameterPlan.h"
@@ -306,14 +307,8 @@ bool MeasureSize(const PluginBenchSetup& setup, const std::string& emptyFolder, 
 int main(int argc, char** argv)
 {
     const BenchOptions options = ParseOptions(argc, argv);
-    if (options.help) {
-        std::fputs(kUsageText, stdout);
-        return 0;
-    }
-    if (!options.error.empty()) {
-        std::fprintf(stderr, "frame_bench: %s\n\n%s", options.error.c_str(), kUsageText);
-        return 2;
-    }
+    if (const auto status = host::UsageAnswer("frame_bench", kUsageText, options.help, options.error))
+        return *status;
     const EmptyProfile profile;  // before the plug-in's first cascade search
     const std::string pluginPath = render::BuiltPluginPath();
     if (profile.Folder().empty())

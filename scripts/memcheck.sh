@@ -17,8 +17,7 @@ set -euo pipefail
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$repo_root/scripts/lib/usage.sh"
 usage_answer_help "$@"
-usage_refuse_option "${1:-}"
-(($# <= 1)) || usage_refuse "takes one build folder at most"
+usage_take_arguments 0 1 "one build folder at most" "$@"
 build_dir="${1:-${ZEV_BUILD_DIR:-$repo_root/build}}"
 
 if [[ -f "$build_dir/CMakeCache.txt" ]]; then

@@ -6,6 +6,9 @@
 #   usage_answer_help "$@"            # -h or --help (before any "--"): usage on stdout, exit 0
 #   usage_refuse "MESSAGE"            # MESSAGE and the usage on stderr, exit 2
 #   usage_refuse_option ARGUMENT      # usage_refuse when ARGUMENT starts with "-"
+#   usage_take_arguments LEAST MOST "WHAT" "$@"
+#                                     # usage_refuse for an option, or for fewer than
+#                                     # LEAST or more than MOST arguments ("takes WHAT")
 #   usage_take_no_arguments "$@"      # usage_refuse for any argument at all
 #   usage_check_options "FLAGS" "COUNTED" "$@"
 #                                     # every argument is one of FLAGS, or one of COUNTED
@@ -56,11 +59,19 @@ usage_refuse_option() {
   fi
 }
 
-usage_take_no_arguments() {
-  if (($# > 0)); then
-    usage_refuse_option "$1"
-    usage_refuse "takes no arguments, but was given \"$1\""
+usage_take_arguments() {
+  local least="$1" most="$2" what="$3" argument
+  shift 3
+  for argument in "$@"; do
+    usage_refuse_option "$argument"
+  done
+  if (($# < least || $# > most)); then
+    usage_refuse "takes $what"
   fi
+}
+
+usage_take_no_arguments() {
+  usage_take_arguments 0 0 "no arguments" "$@"
 }
 
 usage_check_options() {

@@ -9,8 +9,7 @@ set -euo pipefail
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$repo_root/scripts/lib/usage.sh"
 usage_answer_help "$@"
-usage_refuse_option "${1:-}"
-(($# == 1)) || usage_refuse "takes the path of one DLL"
+usage_take_arguments 1 1 "the path of one DLL" "$@"
 dll="$1"
 objdump=x86_64-w64-mingw32-objdump
 # DLLs of Windows itself; the C runtime msvcrt.dll is among them.

@@ -27,6 +27,7 @@
 #include "tools/host/HostGL.h"
 #include "tools/host/LogCollector.h"
 #include "tools/host/PluginLibrary.h"
+#include "tools/host/UsageAnswer.h"
 #include "tools/render/Picture.h"
 
 namespace {
@@ -192,14 +193,8 @@ bool MeasureOverlayFiles(const host::PluginLibrary& plugin, const host::Texture&
 int main(int argc, char** argv)
 {
     const BenchOptions options = ParseOptions(argc, argv);
-    if (options.help) {
-        std::fputs(kUsageText, stdout);
-        return 0;
-    }
-    if (!options.error.empty()) {
-        std::fprintf(stderr, "windows_frame_bench: %s\n\n%s", options.error.c_str(), kUsageText);
-        return 2;
-    }
+    if (const auto status = host::UsageAnswer("windows_frame_bench", kUsageText, options.help, options.error))
+        return *status;
     const FrameCounts counts = options.counts;
     // Nothing beside the DLL or under the profile: the GL-only run must find no cascade.
     const windows_suite::ScratchFolder emptyProfile("zev-bench-profile");

@@ -8,6 +8,7 @@
 
 #include "tools/host/LogCollector.h"
 #include "tools/host/PluginLibrary.h"
+#include "tools/host/UsageAnswer.h"
 
 namespace {
 
@@ -146,27 +147,31 @@ constexpr char kUsageText[] =
     "\n"
     "  -h, --help   this text\n";
 
-// Exit status 2 and the usage for anything but one library path.
-int RefuseArguments(const char* problem)
+// What is wrong with the arguments, when anything is: one library path.
+std::string ArgumentError(int argc, char** argv)
 {
-    std::fprintf(stderr, "ffgl-info: %s\n\n%s", problem, kUsageText);
-    return 2;
+    if (argc != 2)
+        return "give the path of one plug-in library";
+    if (argv[1][0] == '-')
+        return std::string("unknown option ") + argv[1];
+    return {};
+}
+
+bool AsksForHelp(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kUsageText, stdout);
-            return 0;
-        }
-    }
-    if (argc != 2)
-        return RefuseArguments("give the path of one plug-in library");
-    if (argv[1][0] == '-')
-        return RefuseArguments((std::string("unknown option ") + argv[1]).c_str());
+    if (const auto status = UsageAnswer("ffgl-info", kUsageText, AsksForHelp(argc, argv), ArgumentError(argc, argv)))
+        return *status;
     PluginLibrary plugin;
     if (!plugin.Load(argv[1])) {
         std::fprintf(stderr, "ffgl-info: %s\n", plugin.Error().c_str());
