@@ -43,13 +43,11 @@ if ! git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
 fi
 git clone --quiet "$source_dir" "$clone" || exit 1
 # The working tree's files over the clone's, so that what is checked is what
-# is there now, changes not yet committed included.
+# is there now, changes not yet committed included (a file deleted but not
+# yet committed stays in the clone).
 git -C "$source_dir" ls-files -z --cached --others --exclude-standard |
-  while IFS= read -r -d '' file; do
-    if [[ -f $source_dir/$file ]]; then
-      mkdir -p "$(dirname "$clone/$file")" && cp -p "$source_dir/$file" "$clone/$file"
-    fi
-  done
+  tar -C "$source_dir" --null --files-from=- --ignore-failed-read -cf - 2>/dev/null |
+  tar -C "$clone" -xf - || exit 1
 
 snapshot() {
   (cd "$clone" && find . -path ./.git -prune -o -printf '%p %s %T@\n' | sort)
