@@ -497,7 +497,10 @@ TEST(RunWarning, TellsOfTheLastCascadeSearchAndOverlayLoad)
         {"both", {kNoFolder, kOverlayFailed}, {"no face cascade", "; the overlay file", kOverlayFailed}},
     };
     for (const auto& c : cases) {
-        const std::string warning = RunWarning(c.lines);
+        RunWarning run;
+        for (const std::string& line : c.lines)
+            run.Notice(line);
+        const std::string warning = run.Line();
         if (c.mentioned.empty()) {
             EXPECT_EQ(warning, "") << c.what;
             continue;

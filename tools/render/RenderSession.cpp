@@ -17,17 +17,17 @@
 namespace render {
 namespace {
 
-// Every line the plug-in logged in this run, for the warning at its end.
-std::vector<std::string>& LoggedLines()
+// What the plug-in's log lines tell, for the warning at the end of the run.
+RunWarning& LoggedWarning()
 {
-    static std::vector<std::string> lines;
-    return lines;
+    static RunWarning warning;
+    return warning;
 }
 
 void PrintPluginLog(const char* line)
 {
     std::fprintf(stderr, "%s\n", line != nullptr ? line : "");
-    LoggedLines().push_back(line != nullptr ? line : "");
+    LoggedWarning().Notice(line != nullptr ? line : "");
 }
 
 int Fail(int code, const std::string& message)
@@ -126,7 +126,7 @@ int RenderWithContext(const LoadedPlugin& plugin, const RenderOptions& options, 
         return Fail(kExitFailed, result.writeError);
     ReportWritten(options);
     ReportFaces(EffectPeek(PluginPathOf(options.pluginPath)), instance);
-    if (const std::string warning = RunWarning(LoggedLines()); !warning.empty())
+    if (const std::string warning = LoggedWarning().Line(); !warning.empty())
         std::printf("%s\n", warning.c_str());
     if (result.failedFrames > 0)
         return Fail(kExitFailed, "the plug-in answered FF_FAIL for " + std::to_string(result.failedFrames) +

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 namespace render {
 namespace {
@@ -34,24 +35,23 @@ bool IsCascadeLine(const std::string& line)
     return lower.find("cascade") != std::string::npos;
 }
 
-// The last line that passes the test, or null.
-const std::string* LastLine(const std::vector<std::string>& lines, bool (*test)(const std::string&))
-{
-    const auto found = std::find_if(lines.rbegin(), lines.rend(), test);
-    return found == lines.rend() ? nullptr : &*found;
-}
-
 }  // namespace
 
-std::string RunWarning(const std::vector<std::string>& logLines)
+void RunWarning::Notice(const std::string& logLine)
+{
+    if (IsCascadeLine(logLine))
+        lastCascadeLine = logLine;
+    else if (IsOverlayLine(logLine))
+        lastOverlayLine = logLine;
+}
+
+std::string RunWarning::Line() const
 {
     std::vector<std::string> problems;
-    const std::string* cascade = LastLine(logLines, IsCascadeLine);
-    if (cascade != nullptr && !StartsWith(*cascade, kCascadeLoaded))
-        problems.push_back("no face cascade loaded, so no face was looked for (\"" + *cascade + "\")");
-    const std::string* overlay = LastLine(logLines, IsOverlayLine);
-    if (overlay != nullptr && StartsWith(*overlay, kOverlayFailed))
-        problems.push_back("the overlay file failed to load (\"" + *overlay + "\")");
+    if (!lastCascadeLine.empty() && !StartsWith(lastCascadeLine, kCascadeLoaded))
+        problems.push_back("no face cascade loaded, so no face was looked for (\"" + lastCascadeLine + "\")");
+    if (StartsWith(lastOverlayLine, kOverlayFailed))
+        problems.push_back("the overlay file failed to load (\"" + lastOverlayLine + "\")");
     if (problems.empty())
         return {};
     std::string warning = "Warning: " + problems.front();

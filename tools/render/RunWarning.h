@@ -3,17 +3,26 @@
 // load, so the "Default Asset" overlay stood in for it. Either run still
 // ends like any other, so the tool says so in one line at the end.
 //
-// Guarantees: reads only the lines given; a plug-in that logs neither a
-// cascade search nor an overlay load (another plug-in) gets no warning.
-// Left to the caller: collecting every line the plug-in logged in the run.
+// Guarantees: keeps only the last line of the cascade search and the last
+// of the overlay loads, however long the run; a plug-in that logs neither
+// (another plug-in) gets no warning. Left to the caller: handing over every
+// line the plug-in logs in the run.
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace render {
 
-// Empty when nothing went wrong; else one line starting "Warning: ".
-std::string RunWarning(const std::vector<std::string>& logLines);
+class RunWarning {
+public:
+    void Notice(const std::string& logLine);
+
+    // Empty when nothing went wrong; else one line starting "Warning: ".
+    std::string Line() const;
+
+private:
+    std::string lastCascadeLine;
+    std::string lastOverlayLine;
+};
 
 }  // namespace render
