@@ -50,7 +50,21 @@ bool RunCase(const PluginBenchSetup& setup, const BenchScene& scene, const Overl
         if (!plugin.RunFrame(error))
             return Complain(overlayCase.label + ": " + error);
         after.push_back(stopwatch.ElapsedMs());
-        StillAtWork("the overlay files");
+    }
+    return true;
+}
+
+bool RunRounds(const PluginBenchSetup& setup, const BenchScene& scene, const std::vector<OverlayCase>& cases,
+               int rounds, int framesAfter, std::vector<CaseTimes>& times)
+{
+    for (int round = 1; round <= rounds; ++round) {
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            StillAtWork("round " + std::to_string(round) + " of " + std::to_string(rounds) + ", \"" +
+                        cases[i].label + "\"");
+            if (!RunCase(setup, scene, cases[i], framesAfter, times[i]))
+                return false;
+        }
+        Say("  round %d of %d done (%.0f s into the run)\n", round, rounds, SecondsIntoRun());
     }
     return true;
 }
@@ -120,7 +134,9 @@ bool MeasureOverlayCost(const PluginBenchSetup& setup, int width, int height, Ta
     if (folder.Path().empty())
         return Complain("can't make a temporary folder");
     std::string error;
+    StillAtWork("writing the overlay files");
     const std::vector<OverlayCase> cases = WriteOverlayCases(folder.Path().string(), error);
+    NoLongerAtWork();
     if (cases.empty())
         return Complain(error);
 
@@ -132,13 +148,10 @@ bool MeasureOverlayCost(const PluginBenchSetup& setup, int width, int height, Ta
     const render::Picture frame = render::FitPicture(setup.picture, width, height);
     const BenchScene scene(frame);
     std::vector<CaseTimes> times(cases.size());
-    for (int round = 1; round <= rounds; ++round) {
-        for (std::size_t i = 0; i < cases.size(); ++i) {
-            if (!RunCase(setup, scene, cases[i], framesAfter, times[i]))
-                return false;
-        }
-        Say("  round %d of %d done (%.0f s into the run)\n", round, rounds, SecondsIntoRun());
-    }
+    const bool ran = RunRounds(setup, scene, cases, rounds, framesAfter, times);
+    NoLongerAtWork();
+    if (!ran)
+        return false;
 
     Say("  %-34s %9s %21s %10s\n", "", "loading", "its rounds, ms", "then");
     Say("  %-34s %9s %21s %10s   %s\n", "", "frame ms", "", "median ms", "file");

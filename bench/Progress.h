@@ -1,11 +1,12 @@
-// The benchmark's output as it goes: each line leaves at once, and a long
-// measurement says that it is still at work whenever the run has been quiet
-// for kQuietSeconds, so no stretch of it goes without a line for more than
-// that plus one frame.
+// The benchmark's output as it goes: each line leaves at once, and while the
+// run is at work a line says so whenever it has been quiet for kQuietSeconds,
+// however long a single frame takes (a frame that loads a large overlay file
+// may take longer than that on a busy machine).
 //
-// Guarantees: Say flushes stdout after every call. Left to the caller:
-// calling StillAtWork often (after every frame), and printing through Say
-// only, since the quiet time counts from Say's last line.
+// Guarantees: Say flushes stdout after every call; the quiet lines come from
+// a thread of their own, started by the first StillAtWork and stopped at
+// exit, and never cut into a line of Say. Left to the caller: printing
+// through Say only, since the quiet time counts from its last line.
 #pragma once
 
 #include <string>
@@ -17,11 +18,14 @@ constexpr double kQuietSeconds = 15.0;
 // printf-style; the text should end with a line end.
 void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// "  ... still measuring WHAT (N s into the run)" when the run has been quiet
-// for kQuietSeconds.
+// What the run is at work on now, for the line "  ... still at work: WHAT
+// (N s into the run)" that comes when it has been quiet for kQuietSeconds.
 void StillAtWork(const std::string& what);
 
-// Seconds since the first call of Say.
+// No such line until the next StillAtWork.
+void NoLongerAtWork();
+
+// Seconds since the run began (the first use of this file's functions).
 double SecondsIntoRun();
 
 }  // namespace bench

@@ -22,25 +22,23 @@ std::vector<double> SettingTimes::RoundMedians() const
 
 bool WarmUp(const std::vector<FrameSource*>& sources, int frames, const std::string& what, std::string& error)
 {
-    for (FrameSource* source : sources) {
-        for (int frame = 0; frame < frames; ++frame) {
-            if (!source->RunFrame(error))
-                return false;
-            StillAtWork(what + ", warming up");
-        }
+    StillAtWork(what + ", warming up");
+    bool ran = true;
+    for (std::size_t i = 0; i < sources.size() && ran; ++i) {
+        for (int frame = 0; frame < frames && ran; ++frame)
+            ran = sources[i]->RunFrame(error);
     }
-    return true;
+    NoLongerAtWork();
+    return ran;
 }
 
-bool TimeInRounds(const std::vector<FrameSource*>& sources, const RoundCounts& counts, const std::string& what,
-                  std::vector<SettingTimes>& times, std::string& error)
+namespace {
+
+bool RunRounds(const std::vector<FrameSource*>& sources, const RoundCounts& counts, const std::string& what,
+               std::vector<SettingTimes>& times, std::string& error)
 {
-    times.assign(sources.size(), SettingTimes{});
-    if (!WarmUp(sources, counts.warmup, what, error))
-        return false;
     for (int round = 1; round <= counts.rounds; ++round) {
-        const std::string progress = what + ", round " + std::to_string(round) + " of " +
-                                     std::to_string(counts.rounds);
+        StillAtWork(what + ", round " + std::to_string(round) + " of " + std::to_string(counts.rounds));
         for (SettingTimes& setting : times)
             setting.rounds.emplace_back();
         for (int frame = 0; frame < counts.framesPerRound; ++frame) {
@@ -49,11 +47,21 @@ bool TimeInRounds(const std::vector<FrameSource*>& sources, const RoundCounts& c
                 if (!sources[i]->RunFrame(error))
                     return false;
                 times[i].rounds.back().push_back(stopwatch.ElapsedMs());
-                StillAtWork(progress);
             }
         }
     }
     return true;
+}
+
+}  // namespace
+
+bool TimeInRounds(const std::vector<FrameSource*>& sources, const RoundCounts& counts, const std::string& what,
+                  std::vector<SettingTimes>& times, std::string& error)
+{
+    times.assign(sources.size(), SettingTimes{});
+    const bool timed = WarmUp(sources, counts.warmup, what, error) && RunRounds(sources, counts, what, times, error);
+    NoLongerAtWork();
+    return timed;
 }
 
 }  // namespace bench

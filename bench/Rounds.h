@@ -4,8 +4,8 @@
 // machine was while they ran (Comparison.h judges that).
 //
 // Guarantees: every source runs its warm-up before the first round, and the
-// sources run in the same order in every round; a progress line comes at
-// least every kQuietSeconds (Progress.h). A frame that fails stops the
+// sources run in the same order in every round; the progress lines
+// (Progress.h) name the round. A frame that fails stops the
 // measurement with its reason. Left to the caller: sources whose frames wait
 // for all of their own work (glFinish), and the GL context they need.
 #pragma once
