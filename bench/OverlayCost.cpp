@@ -109,10 +109,12 @@ void AddTargets(const std::vector<OverlayCase>& cases, const std::vector<CaseTim
                          loading.cantCompare.empty() ? "it takes " + Milliseconds(loading.figure.median)
                                                      : loading.cantCompare + quiet});
         }
+        // The first file that can't be compared, else the costliest.
         const Comparison extra = ExtraOverNormal(times[i], times.front(), kRefusedExtraMs);
         if (cases[i].target == LoadTarget::NormalFramePlus250Ms &&
-            (costliest == nullptr || !extra.cantCompare.empty() ||
-             (costliestExtra.cantCompare.empty() && extra.figure.median > costliestExtra.figure.median))) {
+            (costliest == nullptr ||
+             (costliestExtra.cantCompare.empty() &&
+              (!extra.cantCompare.empty() || extra.figure.median > costliestExtra.figure.median)))) {
             costliest = &cases[i];
             costliestExtra = extra;
         }
@@ -123,7 +125,7 @@ void AddTargets(const std::vector<OverlayCase>& cases, const std::vector<CaseTim
                      costliestExtra.cantCompare.empty()
                          ? "the costliest, \"" + costliest->label + "\", adds " +
                                Milliseconds(std::max(0.0, costliestExtra.figure.median))
-                         : "\"" + costliest->label + "\": " + costliestExtra.cantCompare + quiet});
+                         : "for \"" + costliest->label + "\", " + costliestExtra.cantCompare + quiet});
 }
 
 }  // namespace
