@@ -12,6 +12,9 @@ namespace {
 // makes.
 constexpr double kNoiseShare = 0.2;
 
+// Fewer rounds can't show whether the machine was steady.
+constexpr std::size_t kFewestRounds = 3;
+
 // Empty when every setting's rounds were steady; else the one whose rounds
 // spread the most.
 std::string Unsteadiness(const std::vector<NamedRounds>& settings)
@@ -42,7 +45,10 @@ Comparison Compare(const std::vector<double>& perRound, double resolution, const
     char text[256] = "";
     if (!comparison.cantCompare.empty())
         return comparison;
-    if (figure.high - figure.low > resolution)
+    if (perRound.size() < kFewestRounds)
+        std::snprintf(text, sizeof text, "%zu rounds can't show whether the machine was steady; it takes %zu",
+                      perRound.size(), kFewestRounds);
+    else if (figure.high - figure.low > resolution)
         std::snprintf(text, sizeof text,
                       "the machine was busy: the rounds give from %+.1f to %+.1f %s, more than the %.0f %s it "
                       "must tell apart",

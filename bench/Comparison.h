@@ -34,9 +34,9 @@ struct Comparison {
 };
 
 // perRound: the figure of each round, in unit. It can be compared when every
-// setting it comes from was steady, its rounds lie within resolution of one
-// another, and it is not well below zero in every round (each figure
-// measures what one setting does on top of others).
+// setting it comes from was steady, there are at least three rounds, they
+// lie within resolution of one another, and it is not well below zero in
+// every round (each figure measures what one setting does on top of others).
 Comparison Compare(const std::vector<double>& perRound, double resolution, const char* unit,
                    const std::vector<NamedRounds>& settings);
 

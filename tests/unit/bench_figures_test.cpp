@@ -53,6 +53,7 @@ TEST(BenchFigures, AFigureIsComparedOnlyWhenTheRoundsAgree)
         {"the rounds disagree", {-20.0, 4.0, 30.0}, {steady}, "more than the 10", Verdict::CantTell},
         {"well below zero in every round", {-20.7, -19.0, -25.0}, {steady}, "below zero in every round",
          Verdict::CantTell},
+        {"too few rounds to tell", {3.0, 4.0}, {steady}, "2 rounds", Verdict::CantTell},
     };
     for (const auto& c : cases) {
         const Comparison comparison = Compare(c.perRound, 10.0, "%", c.settings);
@@ -61,7 +62,6 @@ TEST(BenchFigures, AFigureIsComparedOnlyWhenTheRoundsAgree)
         } else {
             EXPECT_NE(comparison.cantCompare.find(c.cantCompare), std::string::npos)
                 << c.what << ": " << comparison.cantCompare;
-            EXPECT_NE(comparison.cantCompare.find("busy"), std::string::npos) << c.what;
         }
         EXPECT_EQ(Judge(comparison, 10.0), c.atMost10) << c.what;
     }
