@@ -15,8 +15,8 @@ constexpr double kNoiseShare = 0.2;
 // Fewer rounds can't show whether the machine was steady.
 constexpr std::size_t kFewestRounds = 3;
 
-// Empty when every setting's rounds were steady; else the one whose rounds
-// spread the most.
+}  // namespace
+
 std::string Unsteadiness(const std::vector<NamedRounds>& settings)
 {
     const NamedRounds* widest = nullptr;
@@ -34,8 +34,6 @@ std::string Unsteadiness(const std::vector<NamedRounds>& settings)
                   widest->rounds.SpreadShare() * 100.0, kSteadySpread * 100.0);
     return text;
 }
-
-}  // namespace
 
 Comparison Compare(const std::vector<double>& perRound, double resolution, const char* unit,
                    const std::vector<NamedRounds>& settings)

@@ -26,6 +26,10 @@ struct NamedRounds {
     RoundFigure rounds;
 };
 
+// Empty when every setting's round medians lie within kSteadySpread of its
+// median; else why they can't be compared, naming the one that spread most.
+std::string Unsteadiness(const std::vector<NamedRounds>& settings);
+
 // A figure worked out once a round (a share, a difference), and why it
 // can't be compared when it can't (empty when it can).
 struct Comparison {

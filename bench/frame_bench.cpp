@@ -289,6 +289,7 @@ bool MeasureSize(const PluginBenchSetup& setup, const std::string& emptyFolder, 
 
     Say("\n  %-16s %11s %9s %22s %6s %13s\n", "Scan Resolution", "scan size", "median ms", "round medians, ms",
         "fps", "detection ms");
+    std::vector<NamedRounds> rows;
     for (std::size_t i = 0; i < 3; ++i) {
         const SettingTimes& whole = times[2 * i];
         char label[32];
@@ -298,7 +299,11 @@ bool MeasureSize(const PluginBenchSetup& setup, const std::string& emptyFolder, 
         const RoundFigure rounds = whole.Rounds();
         Say("  %-16s %11s %9.2f %9.2f to %-9.2f %6.1f %13.2f\n", label, scanSize.c_str(), whole.MedianMs(),
             rounds.low, rounds.high, 1000.0 / whole.MedianMs(), times[2 * i + 1].MedianMs());
+        rows.push_back({std::string("Scan Resolution ") + label, rounds});
+        rows.push_back({std::string("detection at ") + label, times[2 * i + 1].Rounds()});
     }
+    if (const std::string unsteady = Unsteadiness(rows); !unsteady.empty())
+        Say("  these rows can't be compared with one another: %s\n", unsteady.c_str());
     return true;
 }
 
