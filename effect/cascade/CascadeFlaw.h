@@ -8,6 +8,8 @@ enum class CascadeFlaw {
     None,
     NotXml,           // OpenCV's YAML or JSON storage, or no storage at all
     NestedTooDeep,    // elements nested deeper than any cascade's
+    BadXmlTag,        // a tag OpenCV's XML reader refuses or trips over
+    BinaryContent,    // an element of base64 data, which no cascade holds
     Unreadable,       // OpenCV's reader threw or refused what passed the checks
     NotACascade,      // a member the reader needs is missing or of the wrong kind
     TooLarge,         // more nodes or features than a cascade's frame can afford

@@ -7,7 +7,7 @@
 
 #include "effect/cascade/CascadeStructure.h"
 #include "effect/cascade/OldCascadeFormat.h"
-#include "effect/cascade/XmlNesting.h"
+#include "effect/cascade/XmlScreening.h"
 
 namespace cascade {
 
@@ -39,8 +39,16 @@ CascadeFlaw LoadText(const std::string& text, cv::CascadeClassifier& classifier,
 {
     if (!IsStorageXml(text))
         return CascadeFlaw::NotXml;
-    if (!XmlNestsWithin(text, kMaxXmlNesting))
+    switch (ScreenXml(text, kMaxXmlNesting)) {
+    case XmlScreening::Passed:
+        break;
+    case XmlScreening::NestedTooDeep:
         return CascadeFlaw::NestedTooDeep;
+    case XmlScreening::BadTag:
+        return CascadeFlaw::BadXmlTag;
+    case XmlScreening::BinaryContent:
+        return CascadeFlaw::BinaryContent;
+    }
     const cv::FileStorage storage(text, cv::FileStorage::READ | cv::FileStorage::MEMORY);
     if (!storage.isOpened())
         return CascadeFlaw::Unreadable;

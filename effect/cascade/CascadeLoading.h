@@ -4,12 +4,13 @@
 // Guarantees: LoadFromMemory never throws, holds no file open and never
 // sees a path. It loads a cascade that OpenCV 4.6 would load from a file of
 // these bytes, only after the checks of CascadeStructure.h hold for it: an
-// OpenCV storage XML (the format every cascade comes in) nesting at most
-// kMaxXmlNesting elements deep, with a HAAR or LBP boosted cascade in the
-// current format, or a Haar cascade in the old one (OldCascadeFormat.h).
-// Anything else (OpenCV's YAML and JSON storage included, whose nesting
-// can't be checked before OpenCV's reader descends it) is refused, and so
-// is whatever makes OpenCV throw. On a refusal the classifier is empty.
+// OpenCV storage XML (the format every cascade comes in) that passes
+// XmlScreening.h with kMaxXmlNesting, holding a HAAR or LBP boosted cascade
+// in the current format, or a Haar cascade in the old one
+// (OldCascadeFormat.h). Anything else is refused, OpenCV's YAML and JSON
+// storage included (their readers descend without a limit too, and their
+// nesting can't be screened as simply), and so is whatever makes OpenCV
+// throw. On a refusal the classifier is empty.
 //
 // Left to the caller: reading the file (at most kMaxCascadeFileBytes), and
 // the log lines.
