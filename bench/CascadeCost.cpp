@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "effect/cascade/CascadeStructure.h"
+#include "tests/common/CascadeText.h"
 #include "tools/render/ParameterPlan.h"
 #include "tools/render/TemporaryFolder.h"
 
@@ -20,14 +21,8 @@ std::string AcceptingCascade(int nodes)
     std::string trees;
     for (int i = 0; i < nodes; ++i)
         trees += "<_><internalNodes>0 -1 0 0.</internalNodes><leafValues>1. 1.</leafValues></_>\n";
-    return "<?xml version=\"1.0\"?>\n<opencv_storage>\n<cascade>\n<stageType>BOOST</stageType>\n"
-           "<featureType>HAAR</featureType>\n<height>24</height>\n<width>24</width>\n"
-           "<featureParams><maxCatCount>0</maxCatCount></featureParams>\n<stages>\n"
-           "<_><stageThreshold>0.</stageThreshold><weakClassifiers>\n" +
-           trees +
-           "</weakClassifiers></_>\n</stages>\n<features>\n"
-           "<_><rects><_>0 0 24 24 -1.</_><_>0 0 12 12 4.</_></rects></_>\n</features>\n</cascade>\n"
-           "</opencv_storage>\n";
+    return cascade_text::OneStageHaarCascade(trees, "<_><rects><_>0 0 24 24 -1.</_><_>0 0 12 12 4.</_></rects></_>\n",
+                                             "0.");
 }
 
 struct CascadeCase {

@@ -13,9 +13,6 @@ namespace {
 
 enum class FeatureKind { Haar, Lbp };
 
-// A Haar feature holds at most three weighted rectangles (the detector's
-// fixed array).
-constexpr std::size_t kMaxHaarRects = 3;
 // An LBP code is one byte: its nodes choose among 256 categories, a subset
 // of eight 32-bit words each.
 constexpr int kLbpCategories = 256;
@@ -102,41 +99,23 @@ bool StartsInsideWindow(std::int64_t x, std::int64_t y, std::int64_t w, std::int
 
 // A tilted rectangle is turned 45 degrees about its top corner (x, y): it
 // reaches h to the left, w to the right and w + h down.
-bool HaarRectInside(const std::int64_t* r, bool tilted, const Window& window)
+bool HaarRectInside(const HaarRect& rect, bool tilted, const Window& window)
 {
-    const std::int64_t x = r[0], y = r[1], w = r[2], h = r[3];
+    const std::int64_t x = rect.box[0], y = rect.box[1], w = rect.box[2], h = rect.box[3];
     if (!StartsInsideWindow(x, y, w, h, window) || x + w > window.width || y + h > window.height)
         return false;
     return !tilted || (x - h >= 0 && y + w + h <= window.height);
 }
 
-CascadeFlaw CheckHaarFeature(const cv::FileNode& feature, const Window& window)
+CascadeFlaw CheckHaarFeature(const cv::FileNode& node, const Window& window)
 {
-    const cv::FileNode rects = MemberOf(feature, "rects");
-    const cv::FileNode tiltedNode = MemberOf(feature, "tilted");
-    if (!rects.isSeq() || (!tiltedNode.empty() && !tiltedNode.isInt()))
-        return CascadeFlaw::NotACascade;
-    if (rects.size() < 1 || rects.size() > kMaxHaarRects)
-        return CascadeFlaw::BadFeatureRect;
-    const bool tilted = !tiltedNode.empty() && static_cast<int>(tiltedNode) != 0;
-    for (cv::FileNodeIterator it = rects.begin(); it != rects.end(); ++it) {
-        const cv::FileNode rect = *it;
-        if (!rect.isSeq() || rect.size() != 5)
+    HaarFeature feature;
+    const CascadeFlaw flaw = ReadHaarFeature(node, feature);
+    if (flaw != CascadeFlaw::None)
+        return flaw;
+    for (const HaarRect& rect : feature.rects)
+        if (!HaarRectInside(rect, feature.tilted, window))
             return CascadeFlaw::BadFeatureRect;
-        std::int64_t r[4];
-        cv::FileNodeIterator value = rect.begin();
-        for (std::int64_t& v : r) {
-            const std::optional<int> number = IntegerOf(*value);
-            if (!number)
-                return CascadeFlaw::BadFeatureRect;
-            v = *number;
-            ++value;
-        }
-        if (!HaarRectInside(r, tilted, window))
-            return CascadeFlaw::BadFeatureRect;
-        if (!FiniteFloatOf(*value))
-            return CascadeFlaw::BadFeatureWeight;
-    }
     return CascadeFlaw::None;
 }
 

@@ -1,7 +1,6 @@
 #include "effect/cascade/OldCascadeFormat.h"
 
 #include <algorithm>
-#include <array>
 #include <cfloat>
 #include <cmath>
 #include <optional>
@@ -13,18 +12,6 @@
 namespace cascade {
 
 namespace {
-
-constexpr std::size_t kMaxRects = 3;  // as the current format allows
-
-struct Rect {
-    std::array<int, 4> box{};  // x, y, width, height
-    float weight = 0.0f;
-};
-
-struct Feature {
-    std::vector<Rect> rects;
-    bool tilted = false;
-};
 
 // One internal node in the current format: children > 0 are nodes of the
 // tree, children <= 0 minus its leaves.
@@ -49,47 +36,8 @@ struct Cascade {
     int width = 0;
     int height = 0;
     std::vector<Stage> stages;
-    std::vector<Feature> features;  // one for each node, in node order
+    std::vector<HaarFeature> features;  // one for each node, in node order
 };
-
-CascadeFlaw ReadRect(const cv::FileNode& node, Rect& rect)
-{
-    if (!node.isSeq() || node.size() != 5)
-        return CascadeFlaw::BadFeatureRect;
-    cv::FileNodeIterator value = node.begin();
-    for (int& v : rect.box) {
-        const std::optional<int> number = IntegerOf(*value);
-        ++value;
-        if (!number)
-            return CascadeFlaw::BadFeatureRect;
-        v = *number;
-    }
-    const std::optional<float> weight = FiniteFloatOf(*value);
-    if (!weight)
-        return CascadeFlaw::BadFeatureWeight;
-    rect.weight = *weight;
-    return CascadeFlaw::None;
-}
-
-CascadeFlaw ReadFeature(const cv::FileNode& node, Feature& feature)
-{
-    const cv::FileNode rects = MemberOf(node, "rects");
-    const cv::FileNode tilted = MemberOf(node, "tilted");
-    if (!rects.isSeq() || (!tilted.empty() && !tilted.isInt()))
-        return CascadeFlaw::NotACascade;
-    if (rects.size() < 1 || rects.size() > kMaxRects)
-        return CascadeFlaw::BadFeatureRect;
-    feature.tilted = !tilted.empty() && static_cast<int>(tilted) != 0;
-    feature.rects.resize(rects.size());
-    cv::FileNodeIterator it = rects.begin();
-    for (Rect& rect : feature.rects) {
-        const CascadeFlaw flaw = ReadRect(*it, rect);
-        ++it;
-        if (flaw != CascadeFlaw::None)
-            return flaw;
-    }
-    return CascadeFlaw::None;
-}
 
 // A child is either a leaf value, which joins the tree's leaves and becomes
 // minus its index there, or the index of another node of the tree.
@@ -117,8 +65,8 @@ CascadeFlaw ReadNode(const cv::FileNode& node, Cascade& cascade, Tree& tree)
         return CascadeFlaw::NotACascade;
     if (cascade.features.size() >= static_cast<std::size_t>(kMaxCascadeNodes))
         return CascadeFlaw::TooLarge;
-    Feature feature;
-    CascadeFlaw flaw = ReadFeature(MemberOf(node, "feature"), feature);
+    HaarFeature feature;
+    CascadeFlaw flaw = ReadHaarFeature(MemberOf(node, "feature"), feature);
     if (flaw != CascadeFlaw::None)
         return flaw;
     Node converted;
@@ -210,10 +158,10 @@ void WriteStages(cv::FileStorage& out, const Cascade& cascade)
 void WriteFeatures(cv::FileStorage& out, const Cascade& cascade)
 {
     out << "features" << "[";
-    for (const Feature& feature : cascade.features) {
+    for (const HaarFeature& feature : cascade.features) {
         out << "{" << "rects" << "[";
-        for (std::size_t i = 0; i < kMaxRects; ++i) {
-            const Rect rect = i < feature.rects.size() ? feature.rects[i] : Rect();
+        for (std::size_t i = 0; i < kMaxHaarRects; ++i) {
+            const HaarRect rect = i < feature.rects.size() ? feature.rects[i] : HaarRect();
             if (i >= 2 && std::fabs(rect.weight) < FLT_EPSILON)
                 break;
             out << "[:" << rect.box[0] << rect.box[1] << rect.box[2] << rect.box[3] << rect.weight << "]";

@@ -23,10 +23,6 @@
 #include "tests/common/PipeWatchdog.h"
 #include "tests/common/TestPictures.h"
 #include "tests/host/overlay_frames_fixture.h"
-#include "tools/host/GLHelpers.h"
-#include "tools/host/HeadlessGLContext.h"
-#include "tools/host/LogCollector.h"
-#include "tools/host/PluginLibrary.h"
 
 namespace {
 
@@ -72,19 +68,21 @@ std::int64_t BytesReadSoFar()
     return -1;
 }
 
-// One instance on the astronaut photograph, its log collected, and a cascade
-// folder of its own.
-class CascadeFiles : public ::testing::Test {
+// The overlay tests' instance, log and scratch folder, with the astronaut
+// photograph as its input (the detector must find texture to evaluate its
+// features on), and a cascade folder.
+class CascadeFiles : public overlay_frames::OverlayFrames {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(scratch.empty());
-        ASSERT_TRUE(fs::create_directory(folder));
-        ASSERT_TRUE(context.Create()) << context.Error();
-        ASSERT_TRUE(plugin.Load(ZEV_PLUGIN_PATH)) << plugin.Error();
-        plugin.InstallLogCollector();
-        photo = test_pictures::LoadBottomRowFirst(std::string(ZEV_TEST_DATA_DIR) + "/astronaut.png");
+        OverlayFrames::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(fs::create_directory(folder / "cascades"));
+        const test_pictures::Picture photo =
+            test_pictures::LoadBottomRowFirst(std::string(ZEV_TEST_DATA_DIR) + "/astronaut.png");
         ASSERT_FALSE(photo.pixels.empty()) << "astronaut.png missing from " ZEV_TEST_DATA_DIR;
+        instance.reset();
         input = std::make_unique<host::Texture>(photo.width, photo.height, photo.pixels.data());
         target = std::make_unique<host::Framebuffer>(photo.width, photo.height);
         instance = std::make_unique<host::Instance>(plugin, host::FFGLViewportStruct{0, 0, photo.width, photo.height});
@@ -92,49 +90,17 @@ protected:
         host::LogCollector::Clear();
     }
 
-    void TearDown() override
-    {
-        instance.reset();
-        target.reset();
-        input.reset();
-        if (plugin.IsLoaded())
-            plugin.Deinitialise();
-        host::LogCollector::Clear();
-        std::error_code ignored;
-        fs::remove_all(scratch, ignored);
-        if (!context.IsCreated())
-            return;
-        for (const std::string& error : context.DebugErrors())
-            ADD_FAILURE() << "GL error: " << error;
-    }
-
     // Sets "Cascade Folder (any xml)" to a file in the cascade folder and
     // answers the search's lines.
     std::vector<std::string> ChooseCascadeFolder()
     {
         host::LogCollector::Clear();
-        EXPECT_EQ(instance->SetText(kCascadeFolder, (folder + "any.xml").c_str()), host::FF_SUCCESS);
+        EXPECT_EQ(instance->SetText(kCascadeFolder, (cascades + "any.xml").c_str()), host::FF_SUCCESS);
         return host::LogCollector::Lines();
     }
 
-    void RunFrames(int frames)
-    {
-        const host::FFGLTextureStruct record = input->Record();
-        for (int frame = 0; frame < frames; ++frame) {
-            target->Bind();
-            EXPECT_EQ(instance->ProcessFrame(&record, target->Name()), host::FF_SUCCESS) << "frame " << frame;
-        }
-    }
-
-    const fs::path scratch = overlay_frames::NewScratchFolder();
-    const std::string folder = (scratch / "cascades").string() + "/";
-    const std::string cascadePath = folder + kCascadeName;
-    host::HeadlessGLContext context;
-    host::PluginLibrary plugin;
-    test_pictures::Picture photo;
-    std::unique_ptr<host::Texture> input;
-    std::unique_ptr<host::Framebuffer> target;
-    std::unique_ptr<host::Instance> instance;
+    const std::string cascades = Scratch("cascades") + "/";
+    const std::string cascadePath = cascades + kCascadeName;
 };
 
 TEST_F(CascadeFiles, AFeatureIndexPastTheListIsRefusedAndTheFramesRun)
@@ -154,9 +120,9 @@ TEST_F(CascadeFiles, AFeatureIndexPastTheListIsRefusedAndTheFramesRun)
         SCOPED_TRACE(c.what);
         ASSERT_NE(c.text.find("<internalNodes>"), std::string::npos);
         std::ofstream(cascadePath, std::ios::binary | std::ios::trunc) << c.text;
-        const std::vector<std::string> search = {kTrying + folder, kFound + folder, c.outcome};
+        const std::vector<std::string> search = {kTrying + cascades, kFound + cascades, c.outcome};
         EXPECT_EQ(ChooseCascadeFolder(), search);
-        RunFrames(10);
+        OutcomeOfFrames(10);
     }
 }
 
@@ -166,8 +132,8 @@ TEST_F(CascadeFiles, AFeatureIndexPastTheListIsRefusedAndTheFramesRun)
 // pipe's other name.
 TEST_F(CascadeFiles, ACascadeSwappedForANamedPipeNeverHoldsTheSet)
 {
-    const std::string realFile = folder + "real.keep";
-    const std::string pipe = folder + "pipe.keep";
+    const std::string realFile = cascades + "real.keep";
+    const std::string pipe = cascades + "pipe.keep";
     fs::copy_file(kStockCascade, realFile);
     ASSERT_TRUE(pipes::MakePipe(pipe));
     fs::copy_file(realFile, cascadePath);
@@ -175,7 +141,7 @@ TEST_F(CascadeFiles, ACascadeSwappedForANamedPipeNeverHoldsTheSet)
     std::atomic<bool> swapping{true};
     std::atomic<int> swaps{0};
     std::thread swapper([&] {
-        const std::string staged = folder + "staged.tmp";
+        const std::string staged = cascades + "staged.tmp";
         while (swapping) {
             for (const std::string& source : {pipe, realFile}) {
                 if (link(source.c_str(), staged.c_str()) == 0)
@@ -200,7 +166,7 @@ TEST_F(CascadeFiles, ACascadeSwappedForANamedPipeNeverHoldsTheSet)
     swapper.join();
     std::printf("20 sets during %d swaps: %d loaded, %d failed\n", swaps.load(), loaded, failed);
     EXPECT_EQ(loaded + failed, 20) << "every set found the file and loaded it or not";
-    RunFrames(3);
+    OutcomeOfFrames(3);
 }
 
 // 200 MB of well-formed storage XML: more than any cascade, refused from its
@@ -224,14 +190,14 @@ TEST_F(CascadeFiles, AHugeXmlIsRefusedWithoutBeingRead)
     const std::int64_t readBefore = BytesReadSoFar();
     ASSERT_GE(readBefore, 0);
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<std::string> search = {kTrying + folder, kFound + folder, kFailed};
+    const std::vector<std::string> search = {kTrying + cascades, kFound + cascades, kFailed};
     EXPECT_EQ(ChooseCascadeFolder(), search);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const std::int64_t read = BytesReadSoFar() - readBefore;
     std::printf("the set took %.1f ms and read %lld bytes\n", seconds * 1000.0, static_cast<long long>(read));
     EXPECT_LT(read, std::int64_t{1} << 20) << "the file itself was read";
     EXPECT_LT(seconds, 5.0) << "a generous bound: reading the file whole took OpenCV 8 to 12 s";
-    RunFrames(3);
+    OutcomeOfFrames(3);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "effect/cascade/CascadeLoading.h"
 #include "effect/cascade/CascadeStructure.h"
+#include "tests/common/CascadeText.h"
 #include "tests/unit/cascade_test_files.h"
 
 namespace {
@@ -162,12 +163,8 @@ std::string ChainCascade(int nodes, int features)
     leaves += "1.";
     for (int i = 0; i < features; ++i)
         list += "<_><rects><_>0 0 2 2 1.</_><_>0 0 1 1 -4.</_></rects></_>\n";
-    return "<?xml version=\"1.0\"?>\n<opencv_storage>\n<cascade>\n<stageType>BOOST</stageType>\n"
-           "<featureType>HAAR</featureType>\n<height>24</height>\n<width>24</width>\n"
-           "<featureParams><maxCatCount>0</maxCatCount></featureParams>\n<stages>\n"
-           "<_><stageThreshold>0.</stageThreshold><weakClassifiers>\n<_><internalNodes>" +
-           internal + "</internalNodes><leafValues>" + leaves + "</leafValues></_>\n</weakClassifiers></_>\n"
-           "</stages>\n<features>\n" + list + "</features>\n</cascade>\n</opencv_storage>\n";
+    return cascade_text::OneStageHaarCascade(
+        "<_><internalNodes>" + internal + "</internalNodes><leafValues>" + leaves + "</leafValues></_>\n", list, "0.");
 }
 
 TEST(CascadeBounds, AdmitWhatTheyNameAndNoMore)
