@@ -4,7 +4,6 @@
 // outside its lists or never leaves a tree).
 #include <functional>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -51,10 +50,16 @@ std::function<std::string(const std::string&)> Value(std::vector<std::string> an
     return [=](const std::string& text) { return WithValue(text, anchors, token, value); };
 }
 
-std::function<std::string(const std::string&)> Replaced(const std::string& pattern, const std::string& with)
+// text with the first whole element called name (its tags included)
+// replaced by with.
+std::function<std::string(const std::string&)> ElementReplaced(const std::string& name, const std::string& with)
 {
     return [=](const std::string& text) {
-        return std::regex_replace(text, std::regex(pattern), with, std::regex_constants::format_first_only);
+        const std::size_t start = text.find("<" + name + ">");
+        const std::size_t end = text.find("</" + name + ">", start);
+        if (start == std::string::npos || end == std::string::npos)
+            return text;
+        return text.substr(0, start) + with + text.substr(end + name.size() + 3);
     };
 }
 
@@ -128,13 +133,7 @@ const std::vector<Mutation>& Mutations()
          OpenCvAlone::Loads},
         {"HOG features", kPlates, Value({"<featureType>"}, 0, "HOG"), CascadeFlaw::NotACascade,
          OpenCvAlone::Refuses},
-        {"no features", kPlates,
-         [](const std::string& text) {
-             const std::size_t start = text.find("<features>");
-             const std::size_t end = text.find("</features>");
-             return text.substr(0, start) + text.substr(end + std::string("</features>").size());
-         },
-         CascadeFlaw::NotACascade, OpenCvAlone::Refuses},
+        {"no features", kPlates, ElementReplaced("features", ""), CascadeFlaw::NotACascade, OpenCvAlone::Refuses},
 
         // The old format
         {"old format: four rectangles", kOldPlates,
@@ -147,11 +146,11 @@ const std::vector<Mutation>& Mutations()
         {"old format: rectangle of negative width", kOldPlates, Value({"<rects>", "<_>"}, 2, "-40"),
          CascadeFlaw::BadFeatureRect, OpenCvAlone::Loads},
         {"old format: a leaf become a node, one leaf short", kOldPlates,
-         Replaced("<left_val>[^<]*</left_val>", "<left_node>1</left_node>"), CascadeFlaw::BadTreeShape,
+         ElementReplaced("left_val", "<left_node>1</left_node>"), CascadeFlaw::BadTreeShape,
          OpenCvAlone::Loads},
         {"old format: tree child past its tree", kEyes,
          [](const std::string& text) {
-             return Replaced("<right_node>1</right_node>", "<right_node>2</right_node>")(OldFormatOf(text));
+             return ElementReplaced("right_node", "<right_node>2</right_node>")(OldFormatOf(text));
          },
          CascadeFlaw::BadTreeIndex, OpenCvAlone::Loads},
         {"old format: a size of one number", kOldPlates, Value({"<size>"}, 1, ""), CascadeFlaw::BadWindow,
