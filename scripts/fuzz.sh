@@ -34,21 +34,20 @@ use_target() {
       # input may take seconds. The check allows more for a busy machine; a
       # long run holds every input to 2 seconds.
       limits=(-rss_limit_mb=2560 -max_len=4096 -dict="$repo_root/tests/fuzz/overlay.dict")
+      regression_limits=("${limits[@]}" "$check_timeout")
       write_target_seeds=write_overlay_seeds
-      regression_timeout="$check_timeout"
       corpus_name=corpus
       ;;
     cascade)
       fuzzer="$build_dir/tests/fuzz/cascade_load_fuzzer"
       crashers="$repo_root/tests/data/cascade-crashers"
-      # Every stock cascade up to 256 KiB is mutated whole; the larger ones
-      # run whole among the seeds.
+      # Every stock cascade up to 256 KiB is mutated whole; the regression
+      # run takes each file whole, up to the plug-in's 16 MiB. The largest
+      # stock cascades take OpenCV's reader seconds under the sanitizers (it
+      # grows its lists one tree at a time): each gets a minute there.
       limits=(-rss_limit_mb=2560 -max_len=262144 -dict="$repo_root/tests/fuzz/cascade.dict")
+      regression_limits=(-rss_limit_mb=2560 -max_len=16777216 -timeout=60)
       write_target_seeds=write_cascade_seeds
-      # The largest stock cascades take OpenCV's reader seconds under the
-      # sanitizers (it grows its lists one tree at a time): run whole among
-      # the seeds, each gets a minute.
-      regression_timeout=-timeout=60
       corpus_name=cascade-corpus
       ;;
     *) echo "fuzz: no target '$1' (overlay or cascade)" >&2; exit 2 ;;
@@ -103,7 +102,7 @@ check() {
 check_target() {
   write_seeds "$build_dir/seeds"
   echo "fuzz: $1: running the regression files and the seeds"
-  "$fuzzer" "${limits[@]}" "$regression_timeout" "$crashers"/* "$build_dir"/seeds/*
+  "$fuzzer" "${regression_limits[@]}" "$crashers"/* "$build_dir"/seeds/*
   local corpus="$build_dir/check-corpus"
   rm -rf "$corpus" "$build_dir/check-artifacts"
   mkdir -p "$corpus" "$build_dir/check-artifacts"
