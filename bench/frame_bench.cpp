@@ -2,11 +2,12 @@
 // that face detection alone sets, at 1280 x 720 and 1920 x 1080 with the
 // astronaut's face in the frame and default parameters.
 //
-//   frame_bench [--warmup N] [--frames N] [--log] [--overlays-only]
+//   frame_bench [--warmup N] [--frames N] [--log] [--overlays-only] [--cascades-only]
 //
 // It also times the frames with overlay files that cost the most: a broken
 // PNG claiming a huge picture, and a large animated GIF (--overlays-only
-// runs just that part).
+// runs just that part); and the frames with cascades that accept every
+// window (--cascades-only runs just that part).
 // The floor is OpenCV's part of detection (grey, equalise, detectMultiScale
 // on the plug-in's own scan image and settings) plus the plug-in with no
 // cascade (its GL work only). The plug-in's own work is what it adds on top.
@@ -19,6 +20,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "CascadeCost.h"
 #include "DetectionFloor.h"
 #include "OverlayCost.h"
 #include "PluginTiming.h"
@@ -37,6 +39,7 @@ using namespace bench;
 
 bool g_echoLog = false;
 bool g_overlaysOnly = false;
+bool g_cascadesOnly = false;
 
 void PluginLog(const char* line)
 {
@@ -61,8 +64,11 @@ bool Failed(const std::string& message)
     return false;
 }
 
+constexpr char kUsage[] = "usage: frame_bench [--warmup N] [--frames N] [--log] [--overlays-only] [--cascades-only]";
+
 struct BenchOptions {
     FrameCounts counts;
+    bool help = false;
     std::string error;
 };
 
@@ -71,13 +77,17 @@ BenchOptions ParseOptions(int argc, char** argv)
     BenchOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument == "--log" || argument == "--overlays-only") {
-            (argument == "--log" ? g_echoLog : g_overlaysOnly) = true;
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+            return options;
+        }
+        if (argument == "--log" || argument == "--overlays-only" || argument == "--cascades-only") {
+            (argument == "--log" ? g_echoLog : argument == "--overlays-only" ? g_overlaysOnly : g_cascadesOnly) = true;
             continue;
         }
         const bool warmup = argument == "--warmup";
         if ((!warmup && argument != "--frames") || i + 1 >= argc) {
-            options.error = "usage: frame_bench [--warmup N] [--frames N] [--log] [--overlays-only]";
+            options.error = kUsage;
             return options;
         }
         const std::string value = argv[++i];
@@ -230,6 +240,21 @@ bool MeasureSize(const BenchSetup& setup, int width, int height)
 int main(int argc, char** argv)
 {
     const BenchOptions options = ParseOptions(argc, argv);
+    if (options.help) {
+        std::printf("%s\n\n"
+                    "Times the ZEV FaceTracker plug-in built in this tree per frame, at 1280 x 720 and\n"
+                    "1920 x 1080 with the astronaut photograph, against the floor face detection sets;\n"
+                    "then the heaviest drawing, the frames that load costly overlay files, and the\n"
+                    "frames with cascades that accept every window.\n"
+                    "  --warmup N        untimed frames before each measurement (default 10)\n"
+                    "  --frames N        timed frames of each measurement (default 60)\n"
+                    "  --log             echo the plug-in's log lines to stderr\n"
+                    "  --overlays-only   time only the overlay files\n"
+                    "  --cascades-only   time only the cascades\n"
+                    "  --help, -h        this text\n",
+                    kUsage);
+        return 0;
+    }
     if (!options.error.empty()) {
         std::fprintf(stderr, "frame_bench: %s\n", options.error.c_str());
         return 2;
@@ -273,11 +298,13 @@ int main(int argc, char** argv)
     bool measured = true;
     const PluginBenchSetup pluginSetup{plugin, pluginPath, setup.table, cascadeFile, picture, options.counts};
     const std::pair<int, int> sizes[] = {{1280, 720}, {1920, 1080}};
+    const bool everything = !g_overlaysOnly && !g_cascadesOnly;
     for (const auto& [width, height] : sizes)
-        measured = measured && (g_overlaysOnly || MeasureSize(setup, width, height));
+        measured = measured && (!everything || MeasureSize(setup, width, height));
     for (const auto& [width, height] : sizes)
-        measured = measured && (g_overlaysOnly || MeasureWorstCase(pluginSetup, width, height));
-    measured = measured && MeasureOverlayCost(pluginSetup, 1920, 1080);
+        measured = measured && (!everything || MeasureWorstCase(pluginSetup, width, height));
+    measured = measured && (g_cascadesOnly || MeasureOverlayCost(pluginSetup, 1920, 1080));
+    measured = measured && (g_overlaysOnly || MeasureCascadeCost(pluginSetup, 1280, 720));
     std::printf("\nTarget: at 1920 x 1080 the plug-in's own work adds at most 10%% to the floor.\n");
     plugin.Deinitialise();
     return measured ? 0 : 1;
