@@ -15,6 +15,15 @@
 
 namespace platform {
 
+namespace {
+
+long long Nanoseconds(const timespec& time)
+{
+    return static_cast<long long>(time.tv_sec) * 1000000000LL + time.tv_nsec;
+}
+
+}  // namespace
+
 char PathSeparator()
 {
     return '/';
@@ -34,6 +43,8 @@ bool PathExists(const std::string& path)
     return stat(path.c_str(), &status) == 0;
 }
 
+// stat reads what the file system knows of a path without opening it, so
+// that a device is stamped without being set going.
 FileStamp StampOfFile(const std::string& path)
 {
     struct stat status {};
@@ -42,7 +53,10 @@ FileStamp StampOfFile(const std::string& path)
         return stamp;
     stamp.exists = true;
     stamp.size = static_cast<long long>(status.st_size);
-    stamp.modifiedTicks = static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
+    stamp.modifiedTicks = Nanoseconds(status.st_mtim);
+    stamp.volume = static_cast<unsigned long long>(status.st_dev);
+    stamp.fileIndex = static_cast<unsigned long long>(status.st_ino);
+    stamp.changedTicks = Nanoseconds(status.st_ctim);
     return stamp;
 }
 
