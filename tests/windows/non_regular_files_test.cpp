@@ -147,17 +147,18 @@ TEST_F(NonRegularFiles, AsOverlayEachFailsAtOnceOnEveryFrame)
 TEST_F(NonRegularFiles, AsOverlayAPipePathNeverReachesItsServer)
 {
     const std::string name = "zev-overlay-" + std::to_string(GetCurrentProcessId()) + ".png";
-    const PipeServer server(name);
-    ASSERT_TRUE(server.Listening());
     for (const std::string& path : {"\\\\.\\pipe\\" + name, "//./pipe/" + name, "\\\\?\\pipe\\" + name,
                                     "\\\\?\\GLOBALROOT\\Device\\NamedPipe\\" + name, "\\\\localhost\\pipe\\" + name,
                                     "\\\\?\\UNC\\localhost\\pipe\\" + name}) {
         SCOPED_TRACE(path);
+        const PipeServer server(name);
+        ASSERT_TRUE(server.Listening());
         const HangWatchdog watchdog;
         Choose(path);
         EXPECT_EQ(OutcomeOfFrames(kFrames), std::vector<std::string>(kFrames, kStillFailed));
         EXPECT_FALSE(server.SawClient());
     }
+    const PipeServer server(name);
     EXPECT_TRUE(ConnectTo(name));
     EXPECT_TRUE(server.SawClient()) << "the server sees a client that does connect";
 }

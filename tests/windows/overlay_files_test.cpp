@@ -460,6 +460,7 @@ TEST_F(OverlayFiles, Utf8AndLongPathsLoadAndAreDrawnOnTheFace)
         {"Latin letters", Scratch("na\u00EFve-\u00FC.png"), {255, 0, 255}},
         {"CJK, outside every Western code page", Scratch("\u9854.png"), {0, 255, 0}},
         {"longer than 300 characters", longFolder + "face.png", {0, 0, 255}},
+        {"longer than 300 characters, in the \\\\?\\ form", "\\\\?\\" + longFolder + "verbatim.png", {255, 128, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
