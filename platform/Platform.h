@@ -61,7 +61,8 @@ ReadFileResult ReadRegularFile(const std::string& path, std::int64_t maxBytes, s
 // out without waiting on whatever the path names.
 bool IsRegularFile(const std::string& path);
 
-// Value of an environment variable; false when it is not set.
+// Value of an environment variable (in UTF-8 on Windows, whatever the ANSI
+// code page); false when it is not set.
 bool GetEnvironment(const char* name, std::string& value);
 
 // One string to the debugger output (stderr on POSIX).

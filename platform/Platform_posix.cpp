@@ -1,5 +1,6 @@
 // POSIX side of the platform layer: dladdr for the module path, stat for the
-// probe, open and read for files, stderr for the debugger output.
+// probe, open and read for files, the C library's environment, stderr for the
+// debugger output.
 #include "platform/Platform.h"
 #include "platform/Platform_common.h"
 
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include <GL/glew.h>
 
@@ -99,6 +101,15 @@ std::int64_t FileForReading::ReadSome(std::uint8_t* at, std::size_t count)
         if (got >= 0 || errno != EINTR)
             return static_cast<std::int64_t>(got);
     }
+}
+
+bool GetEnvironment(const char* name, std::string& value)
+{
+    const char* found = std::getenv(name);
+    if (found == nullptr)
+        return false;
+    value = found;
+    return true;
 }
 
 void DebuggerOutput(const char* text)

@@ -1,8 +1,8 @@
 // Win32 side of the platform layer: the library finds its own file from an
 // address inside it, probes paths by their attributes, reads files through
-// handles and writes debug lines to the debugger. Every path goes to the wide
-// functions, as the host's text read in UTF-8 or in the ANSI code page, in
-// its \\?\ form, and only when it names no device.
+// handles, reads the environment and writes debug lines to the debugger.
+// Every path goes to the wide functions, as the host's text read in UTF-8 or
+// in the ANSI code page, in its \\?\ form, and only when it names no device.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -244,6 +244,23 @@ std::int64_t FileForReading::ReadSome(std::uint8_t* at, std::size_t count)
     if (!ReadFile(AsHandle(native), at, static_cast<DWORD>(std::min(count, kLargestRead)), &got, nullptr))
         return -1;
     return static_cast<std::int64_t>(got);
+}
+
+// In UTF-8, as the folders made from it are: the C runtime's copy of the
+// environment holds it in the ANSI code page, where a user's folder named
+// outside it is lost. An empty value is a value.
+bool GetEnvironment(const char* name, std::string& value)
+{
+    const std::u16string utf16Name = Utf16FromUtf8(name).value_or(u"");
+    const std::wstring wideName(utf16Name.begin(), utf16Name.end());
+    SetLastError(ERROR_SUCCESS);
+    const std::wstring found = GrowingBuffer([&wideName](wchar_t* buffer, DWORD size) {
+        return GetEnvironmentVariableW(wideName.c_str(), buffer, size);
+    });
+    if (found.empty() && GetLastError() == ERROR_ENVVAR_NOT_FOUND)
+        return false;
+    value = Utf8FromUtf16(std::u16string(found.begin(), found.end()));
+    return true;
 }
 
 void DebuggerOutput(const char* text)

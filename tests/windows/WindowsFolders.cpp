@@ -5,7 +5,6 @@
 #endif
 #include <windows.h>
 
-#include <cstdlib>
 
 namespace windows_suite {
 
@@ -123,15 +122,18 @@ void RemoveAll(const std::string& path)
 
 ProfileOverride::ProfileOverride(const std::string& value)
 {
-    if (const char* current = std::getenv("USERPROFILE"))
+    const DWORD size = GetEnvironmentVariableW(L"USERPROFILE", nullptr, 0);
+    if (size > 0) {
+        std::wstring current(size, L'\0');
+        current.resize(GetEnvironmentVariableW(L"USERPROFILE", current.data(), size));
         saved = current;
-    _putenv_s("USERPROFILE", value.c_str());
+    }
+    SetEnvironmentVariableW(L"USERPROFILE", WideFromUtf8(value).c_str());
 }
 
 ProfileOverride::~ProfileOverride()
 {
-    // An empty value removes the variable.
-    _putenv_s("USERPROFILE", saved ? saved->c_str() : "");
+    SetEnvironmentVariableW(L"USERPROFILE", saved ? saved->c_str() : nullptr);
 }
 
 }  // namespace windows_suite

@@ -1,7 +1,7 @@
 // Folders, files and environment for the Windows suite: a scratch folder of
 // its own under the system's temporary folder, folders and files made and
 // copied at paths of any length and in any script, and "USERPROFILE" set for
-// the length of a scope, as the plug-in reads it through the C runtime.
+// the length of a scope.
 //
 // Paths are UTF-8, as the suite hands them to the plug-in, and full; the
 // suite's own calls take them in their \\?\ form, so that they reach past 260
@@ -51,8 +51,8 @@ bool WriteFileAt(const std::string& path, const std::vector<std::uint8_t>& bytes
 // Removes the file or folder at path with all it holds; best effort.
 void RemoveAll(const std::string& path);
 
-// Sets "USERPROFILE" to value (not empty: the C runtime takes an empty value
-// as removal) while it lives, then puts back what was there.
+// Sets "USERPROFILE" in the process's environment, where the plug-in reads
+// it, to value (UTF-8) while it lives, then puts back what was there.
 class ProfileOverride {
 public:
     explicit ProfileOverride(const std::string& value);
@@ -61,7 +61,7 @@ public:
     ProfileOverride& operator=(const ProfileOverride&) = delete;
 
 private:
-    std::optional<std::string> saved;
+    std::optional<std::wstring> saved;
 };
 
 }  // namespace windows_suite

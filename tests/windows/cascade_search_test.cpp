@@ -1,8 +1,8 @@
 // The cascade search of the DLL as Windows hosts meet it: the library's own
 // folder found from inside the DLL, also when it is named outside ASCII or
-// lies past 260 characters, the host folders under "USERPROFILE", the
-// "Cascade Folder (any xml)" parameter with a Windows path, in UTF-8 and of
-// any length, and the log lines with their backslashes, in UTF-8.
+// lies past 260 characters, the host folders under "USERPROFILE", in any
+// script, the "Cascade Folder (any xml)" parameter with a Windows path, in
+// UTF-8 and of any length, and the log lines with their backslashes, in UTF-8.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -206,6 +206,21 @@ TEST_F(CascadeSearch, TheDllInAFolderOutsideAsciiOrPast260CharactersFindsItsCasc
         EXPECT_EQ(Instantiate(), (std::vector<std::string>{Trying(cascades), Found(cascades), kLoaded}));
         plugin.Unload();
     }
+}
+
+// The user's profile folder comes whole, whatever the script of the user's
+// name, and the host's folder below it is searched.
+TEST_F(CascadeSearch, AProfileNamedOutsideTheAnsiCodePageHoldsTheCascade)
+{
+    const std::string user = scratch.Path() + "\u30E6\u30FC\u30B6\u30FC-J\u00FCrgen";
+    const windows_suite::ProfileOverride userProfile(user);
+    const std::string hostFolder = user + "\\Documents\\Resolume Arena\\Extra Effects\\ZevFaceTracker_cascades\\";
+    ASSERT_TRUE(MakeFolders(hostFolder));
+    ASSERT_TRUE(CopyInto(CascadeFile(), hostFolder));
+
+    const std::vector<std::string> candidates = Candidates();
+    EXPECT_EQ(Instantiate(), (std::vector<std::string>{Trying(candidates[0]), Trying(candidates[1]),
+                                                       Trying(hostFolder), Found(hostFolder), kLoaded}));
 }
 
 }  // namespace
