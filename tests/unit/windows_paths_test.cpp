@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/WindowsPaths.h"
 
@@ -95,12 +96,20 @@ TEST(Utf8FromUtf16, GivesUtf8ThatComesBackTheSame)
     }
 }
 
+struct DeviceCase {
+    std::u16string path;
+    bool device;
+};
+
+void ExpectDeviceVerdicts(const std::vector<DeviceCase>& cases)
+{
+    for (const DeviceCase& c : cases)
+        EXPECT_EQ(platform::NamesWindowsDevice(c.path), c.device) << Shown(c.path);
+}
+
 TEST(NamesWindowsDevice, RefusesEveryDeviceNameInTheLastComponent)
 {
-    const struct {
-        std::u16string path;
-        bool device;
-    } cases[] = {
+    ExpectDeviceVerdicts({
         {uR"(CON)", true},
         {uR"(nul)", true},
         {uR"(C:\Overlays\NUL.png)", true},
@@ -142,17 +151,12 @@ TEST(NamesWindowsDevice, RefusesEveryDeviceNameInTheLastComponent)
         {uR"(CON\)", false},
         {uR"(C:)", false},
         {u"", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(platform::NamesWindowsDevice(c.path), c.device) << Shown(c.path);
+    });
 }
 
 TEST(NamesWindowsDevice, RefusesTheDeviceNamespaceAndPipeSharesButNotTheFilesBehindThem)
 {
-    const struct {
-        std::u16string path;
-        bool device;
-    } cases[] = {
+    ExpectDeviceVerdicts({
         {uR"(\\.\pipe\overlay.png)", true},
         {uR"(//./pipe/overlay.png)", true},
         {uR"(\\./PIPE\overlay.png)", true},
@@ -191,9 +195,7 @@ TEST(NamesWindowsDevice, RefusesTheDeviceNamespaceAndPipeSharesButNotTheFilesBeh
         {uR"(\pipe\picture.png)", false},
         {uR"(C:\pipe\picture.png)", false},
         {uR"(C:\x\GLOBALROOT\picture.png)", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(platform::NamesWindowsDevice(c.path), c.device) << Shown(c.path);
+    });
 }
 
 TEST(LongPathForm, MakesTheVerbatimFormOfEveryKindOfFullPath)

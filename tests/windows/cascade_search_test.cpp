@@ -150,20 +150,6 @@ TEST_F(CascadeSearch, AnUnreadableFileEndsTheSearch)
     EXPECT_EQ(Instantiate(), want);
 }
 
-TEST_F(CascadeSearch, CascadeFolderParameterTakesTheFolderOfAWindowsPath)
-{
-    const std::string faces = scratch.Path() + "faces\\";
-    ASSERT_TRUE(MakeFolders(faces));
-    ASSERT_TRUE(CopyInto(CascadeFile(), faces));
-    host::Instance instance(plugin, kViewport);
-    ASSERT_TRUE(instance.Valid());
-
-    host::LogCollector::Clear();
-    EXPECT_EQ(instance.SetText(7, (faces + "any.xml").c_str()), host::FF_SUCCESS);
-    EXPECT_EQ(SearchLines(host::LogCollector::Lines()),
-              (std::vector<std::string>{Trying(faces), Found(faces), kLoaded}));
-}
-
 // A folder below the scratch folder longer than 300 characters in all.
 std::string LongFolderIn(const std::string& parent)
 {
@@ -173,9 +159,12 @@ std::string LongFolderIn(const std::string& parent)
     return folder;
 }
 
-TEST_F(CascadeSearch, ACascadeFolderOutsideAsciiOrPast260CharactersIsFoundAndLoaded)
+// Also in a folder named outside ASCII, or past 260 characters, which the
+// host hands over in UTF-8.
+TEST_F(CascadeSearch, CascadeFolderParameterTakesTheFolderOfAWindowsPath)
 {
-    for (const std::string& faces : {scratch.Path() + "\u9854-na\u00EFve\\", LongFolderIn(scratch.Path())}) {
+    for (const std::string& faces :
+         {scratch.Path() + "faces\\", scratch.Path() + "\u9854-na\u00EFve\\", LongFolderIn(scratch.Path())}) {
         SCOPED_TRACE(faces);
         ASSERT_TRUE(MakeFolders(faces));
         ASSERT_TRUE(CopyInto(CascadeFile(), faces));
