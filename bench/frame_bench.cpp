@@ -1,8 +1,8 @@
 // frame_bench: how long the whole plug-in takes per frame, against the floor
 // that face detection alone sets, at 1280 x 720 and 1920 x 1080 with the
 // astronaut's face in the frame; the worst case of eight faces with
-// everything drawn on top; and the frames that load the costliest overlay
-// files. See kUsageText.
+// everything drawn on top; the frames that load the costliest overlay files;
+// and the frames with cascades that accept every window. See kUsageText.
 //
 // The floor is OpenCV's part of detection (grey, equalise, detectMultiScale
 // on the plug-in's own scan image and settings) plus the plug-in with no
@@ -20,6 +20,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "CascadeCost.h"
 #include "Comparison.h"
 #include "DetectionFloor.h"
 #include "OverlayCost.h"
@@ -40,28 +41,31 @@ namespace fs = std::filesystem;
 using namespace bench;
 
 constexpr char kUsageText[] =
-    "Usage: frame_bench [--warmup N] [--rounds N] [--frames N] [--log] [--overlays-only]\n"
+    "Usage: frame_bench [--warmup N] [--rounds N] [--frames N] [--log] [--overlays-only | --cascades-only]\n"
     "\n"
     "Times the ZEV FaceTracker plug-in built with this tree, frame by frame, on\n"
     "Mesa's OpenGL with the astronaut photograph: at 1280 x 720 and 1920 x 1080\n"
     "against the floor that OpenCV's detection and the plug-in's GL work set, at\n"
     "three \"Scan Resolution\" values, with eight faces and everything drawn on\n"
-    "top, and in the frames that load the costliest overlay files. Settings that\n"
-    "are compared run side by side, a few frames of each in turn, round after\n"
-    "round; each is reported as the median of its frames with the lowest and\n"
-    "highest round median. When the rounds differ too much (a busy machine), it\n"
-    "says it can't compare rather than printing a share or a difference. It ends\n"
-    "with each target met, missed, or that it can't tell.\n"
+    "top, in the frames that load the costliest overlay files, and with cascades\n"
+    "that accept every window the detector tries. Settings that are compared run\n"
+    "side by side, a frame of each in turn, round after round; each is reported\n"
+    "as the median of its frames with the lowest and highest round median. When\n"
+    "the rounds differ too much (a busy machine), it says it can't compare rather\n"
+    "than printing a share or a difference. It ends with each target met, missed,\n"
+    "or that it can't tell.\n"
     "\n"
     "  --warmup N        untimed frames of each setting first (default 10)\n"
     "  --rounds N        rounds (default 6; the overlay files take at most 3)\n"
     "  --frames N        timed frames of each setting in a round (default 10)\n"
     "  --log             the plug-in's log lines on stderr\n"
     "  --overlays-only   only the frames with the overlay files\n"
+    "  --cascades-only   only the frames with the cascades\n"
     "  -h, --help        this text\n";
 
 bool g_echoLog = false;
 bool g_overlaysOnly = false;
+bool g_cascadesOnly = false;
 
 void PluginLog(const char* line)
 {
@@ -108,8 +112,8 @@ BenchOptions ParseOptions(int argc, char** argv)
         const std::string argument = argv[i];
         if (argument == "--help" || argument == "-h") {
             options.help = true;
-        } else if (argument == "--log" || argument == "--overlays-only") {
-            (argument == "--log" ? g_echoLog : g_overlaysOnly) = true;
+        } else if (argument == "--log" || argument == "--overlays-only" || argument == "--cascades-only") {
+            (argument == "--log" ? g_echoLog : argument == "--overlays-only" ? g_overlaysOnly : g_cascadesOnly) = true;
         } else if (argument == "--warmup" || argument == "--rounds" || argument == "--frames") {
             const std::string value = i + 1 < argc ? argv[++i] : "";
             if (!ParseCountOption(argument, value, options.counts))
@@ -353,11 +357,13 @@ int main(int argc, char** argv)
     TargetReport targets;
     bool measured = true;
     const std::pair<int, int> sizes[] = {{1280, 720}, {1920, 1080}};
+    const bool everything = !g_overlaysOnly && !g_cascadesOnly;
     for (const auto& [width, height] : sizes)
-        measured = measured && (g_overlaysOnly || MeasureSize(setup, profile.Folder(), width, height, targets));
+        measured = measured && (!everything || MeasureSize(setup, profile.Folder(), width, height, targets));
     for (const auto& [width, height] : sizes)
-        measured = measured && (g_overlaysOnly || MeasureWorstCase(setup, width, height));
-    measured = measured && MeasureOverlayCost(setup, 1920, 1080, targets);
+        measured = measured && (!everything || MeasureWorstCase(setup, width, height));
+    measured = measured && (g_cascadesOnly || MeasureOverlayCost(setup, 1920, 1080, targets));
+    measured = measured && (g_overlaysOnly || MeasureCascadeCost(setup, 1280, 720));
     targets.Print();
     Say("\nThe run took %.0f s.\n", SecondsIntoRun());
     plugin.Deinitialise();
