@@ -4,18 +4,17 @@
 //
 // - PNG: image data chunks of length 0 are dropped (the decoder copies the
 //   first one from a buffer it has not allocated yet; they carry nothing),
-//   and a palette of fewer than 256 entries is filled up with opaque black
+//   and a palette of 1 to 255 entries is filled up to 256 with opaque black
 //   (the decoder reads an index past the palette from memory never written;
 //   black is what other readers show there).
-// - BMP: a paletted picture gets its palette filled up to the entries its
-//   depth can index, with black, for the same reason; and the oldest header
-//   form (12 bytes, with 3-byte palette entries) becomes the common 40-byte
-//   form with 4-byte entries, which the decoder reads right: with the old
-//   form it takes four entries fewer than the file holds.
+// - BMP: the forms the decoder refuses or misreads become forms it reads
+//   right (BmpRewrites.h): header forms, palettes, bytes before the pixels,
+//   and run-length coding, expanded when the picture is within the limits
+//   for maxTextureSide.
 //
 // Guarantees: pure functions of the bytes, reading only inside them; bytes
-// that are not of the format, or that the decoder would refuse anyway, are
-// left as they are.
+// that are not of the format, or that the decoder would refuse even
+// rewritten, are left as they are. May throw std::bad_alloc.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +34,7 @@ struct PngLayout {
 
 // The rewrites above, for bytes of any format; the PNG's layout when they
 // hold one.
-PngLayout RewriteStillPictureForDecoder(std::vector<std::uint8_t>& bytes);
+PngLayout RewriteStillPictureForDecoder(std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide);
 
 // Bytes the image data of a PNG of this layout inflates to when valid: a
 // filter byte and the packed pixels of every row, of each of the seven

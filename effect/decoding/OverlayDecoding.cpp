@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 
 #include <stb_image.h>
 
@@ -70,6 +71,15 @@ private:
     std::size_t refusalsBefore;
 };
 
+// A rewrite of the bytes (DecoderRewrites.h) that found no memory: the
+// system's doing, not the file's.
+DecodedOverlay OutOfSystemMemory()
+{
+    DecodedOverlay failed;
+    failed.outOfSystemMemory = true;
+    return failed;
+}
+
 DecodedOverlay FailedDecode(const SystemMemoryWatch& watch)
 {
     DecodedOverlay failed;
@@ -123,7 +133,12 @@ DecodedOverlay DecodeStillPicture(std::vector<std::uint8_t>& bytes, std::int32_t
     const GifSurvey gif = SurveyGif(bytes);
     if (bytes.empty() || (gif.isGif && !GifFitsBudget(gif, maxTextureSide, gifBudgetBytes)))
         return {};
-    const PngLayout png = RewriteStillPictureForDecoder(bytes);
+    PngLayout png;
+    try {
+        png = RewriteStillPictureForDecoder(bytes, maxTextureSide);
+    } catch (const std::bad_alloc&) {
+        return OutOfSystemMemory();
+    }
     // What the decoder would mishandle is refused before it reads a byte (its
     // header reader already builds tables); a header that claims more than
     // the limits before it allocates for the picture.

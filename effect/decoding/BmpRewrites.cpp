@@ -1,0 +1,388 @@
+#include "effect/decoding/BmpRewrites.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
+
+#include "effect/decoding/ByteCursor.h"
+#include "effect/decoding/DecoderMemory.h"
+#include "effect/decoding/OverlayFileRules.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::size_t kFileHeaderBytes = 14;
+constexpr std::size_t kOffsetField = 10;
+constexpr std::size_t kFileSizeField = 2;
+
+// Info header forms, by their length.
+constexpr std::uint32_t kOldestInfoBytes = 12;  // OS/2 1.x: 16-bit sides, 3-byte palette entries
+constexpr std::uint32_t kShortOs2InfoBytes = 16;
+constexpr std::uint32_t kCommonInfoBytes = 40;
+constexpr std::uint32_t kRgbMasksInfoBytes = 52;
+constexpr std::uint32_t kRgbaMasksInfoBytes = 56;
+constexpr std::uint32_t kFullOs2InfoBytes = 64;
+constexpr std::uint32_t kMaskedInfoBytes = 108;
+constexpr std::uint32_t kLatestInfoBytes = 124;
+
+// Fields of the 40-byte form and of every longer one.
+constexpr std::size_t kWidthField = kFileHeaderBytes + 4;
+constexpr std::size_t kHeightField = kFileHeaderBytes + 8;
+constexpr std::size_t kDepthField = kFileHeaderBytes + 14;
+constexpr std::size_t kCompressionField = kFileHeaderBytes + 16;
+constexpr std::size_t kMasksField = kFileHeaderBytes + 40;
+
+constexpr std::uint32_t kPlain = 0;
+constexpr std::uint32_t kRunLength8 = 1;
+constexpr std::uint32_t kRunLength4 = 2;
+constexpr std::uint32_t kColourMasks = 3;
+
+constexpr std::uint32_t kCommonMasksBytes = 12;  // after a 40-byte header with colour masks
+constexpr std::uint32_t kEntryBytes = 4;
+
+std::uint32_t LittleEndianLongAt(const Bytes& bytes, std::size_t position)
+{
+    ByteCursor cursor(bytes, position);
+    return cursor.LittleEndianLong();
+}
+
+int LittleEndianWordAt(const Bytes& bytes, std::size_t position)
+{
+    ByteCursor cursor(bytes, position);
+    return cursor.LittleEndianWord();
+}
+
+void WriteLittleEndianAt(Bytes& bytes, std::size_t position, std::uint32_t value, std::size_t byteCount = 4)
+{
+    for (std::size_t i = 0; i < byteCount; ++i)
+        bytes[position + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint32_t EntriesADepthIndexes(int bitsPerPixel)
+{
+    return bitsPerPixel == 1 || bitsPerPixel == 4 || bitsPerPixel == 8 ? 1u << bitsPerPixel : 0u;
+}
+
+// The fields of the 40-byte form, read from a header of that form or longer.
+struct BmpInfo {
+    std::uint32_t offset = 0;  // where the pixels start
+    std::uint32_t infoBytes = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;  // negative for rows top first
+    int bitsPerPixel = 0;
+    std::uint32_t compression = 0;
+
+    std::size_t PaletteStart() const { return kFileHeaderBytes + infoBytes; }
+};
+
+BmpInfo ReadInfo(const Bytes& bytes)
+{
+    BmpInfo info;
+    info.offset = LittleEndianLongAt(bytes, kOffsetField);
+    info.infoBytes = LittleEndianLongAt(bytes, kFileHeaderBytes);
+    info.width = static_cast<std::int32_t>(LittleEndianLongAt(bytes, kWidthField));
+    info.height = static_cast<std::int32_t>(LittleEndianLongAt(bytes, kHeightField));
+    info.bitsPerPixel = LittleEndianWordAt(bytes, kDepthField);
+    // The short OS/2 form ends before the compression, which is then none.
+    info.compression = info.infoBytes > kShortOs2InfoBytes ? LittleEndianLongAt(bytes, kCompressionField) : kPlain;
+    return info;
+}
+
+bool IsRunLength(const BmpInfo& info)
+{
+    return (info.compression == kRunLength8 && info.bitsPerPixel == 8) ||
+           (info.compression == kRunLength4 && info.bitsPerPixel == 4);
+}
+
+// ---------------------------------------------------------------- header forms
+
+// The oldest form: 3-byte palette entries from right after its header, as
+// many as its depth indexes and the room before the pixels holds; what lies
+// between them and the pixels is dropped.
+void RewriteOldestBmp(Bytes& bytes)
+{
+    const std::uint32_t offset = LittleEndianLongAt(bytes, kOffsetField);
+    const std::size_t paletteStart = kFileHeaderBytes + kOldestInfoBytes;
+    const int bitsPerPixel = LittleEndianWordAt(bytes, paletteStart - 2);
+    const std::uint32_t indexable = EntriesADepthIndexes(bitsPerPixel);
+    if (offset < paletteStart || offset > bytes.size() || (bitsPerPixel != 24 && indexable == 0))
+        return;
+    const std::uint32_t entries = std::min((offset - static_cast<std::uint32_t>(paletteStart)) / 3, indexable);
+    if (indexable != 0 && entries == 0)
+        return;  // a paletted picture without a palette; the decoder refuses it
+
+    Bytes out(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(kFileHeaderBytes));
+    out.resize(kFileHeaderBytes + kCommonInfoBytes, 0);
+    WriteLittleEndianAt(out, kOffsetField, static_cast<std::uint32_t>(out.size()) + entries * kEntryBytes);
+    WriteLittleEndianAt(out, kFileHeaderBytes, kCommonInfoBytes);
+    WriteLittleEndianAt(out, kWidthField, static_cast<std::uint32_t>(LittleEndianWordAt(bytes, 18)));
+    WriteLittleEndianAt(out, kHeightField, static_cast<std::uint32_t>(LittleEndianWordAt(bytes, 20)));
+    WriteLittleEndianAt(out, kFileHeaderBytes + 12, static_cast<std::uint32_t>(LittleEndianWordAt(bytes, 22)), 2);
+    WriteLittleEndianAt(out, kDepthField, static_cast<std::uint32_t>(bitsPerPixel), 2);
+    WriteLittleEndianAt(out, kFileHeaderBytes + 32, entries);  // entries used
+    for (std::uint32_t i = 0; i < entries; ++i) {
+        const auto entry = bytes.begin() + static_cast<std::ptrdiff_t>(paletteStart + i * 3);
+        out.insert(out.end(), entry, entry + 3);
+        out.push_back(0);
+    }
+    out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset), bytes.end());
+    bytes.swap(out);
+}
+
+bool IsFormToReplace(std::uint32_t infoBytes)
+{
+    return infoBytes == kShortOs2InfoBytes || infoBytes == kRgbMasksInfoBytes || infoBytes == kRgbaMasksInfoBytes ||
+           infoBytes == kFullOs2InfoBytes;
+}
+
+// What the decoder can read once the header is in a form it knows: OS/2 2.x
+// numbers its own codings from 3 on (Huffman, 24-bit runs), which it can't.
+bool DecodableOnceReplaced(const BmpInfo& info)
+{
+    const bool os2 = info.infoBytes == kShortOs2InfoBytes || info.infoBytes == kFullOs2InfoBytes;
+    if (info.compression == kColourMasks)
+        return !os2 && (info.bitsPerPixel == 16 || info.bitsPerPixel == 32);
+    return info.compression == kPlain || IsRunLength(info);
+}
+
+// The forms that begin as the 40-byte one does, followed by masks (52, 56)
+// or by fields the decoder has no use for (OS/2 2.x, the short form ending
+// early): the 108-byte form where the masks are used, with the alpha mask
+// where the header has one, else the 40-byte form. Palette and pixels follow
+// unchanged.
+void ReplaceInfoHeader(Bytes& bytes)
+{
+    const BmpInfo info = ReadInfo(bytes);
+    if (info.offset < info.PaletteStart() || info.offset > bytes.size() || bytes.size() < info.PaletteStart() ||
+        !DecodableOnceReplaced(info))
+        return;
+    const std::uint32_t newInfoBytes = info.compression == kColourMasks ? kMaskedInfoBytes : kCommonInfoBytes;
+    const std::size_t kept = std::min(info.infoBytes, newInfoBytes);
+    const std::size_t header = kFileHeaderBytes + kept;
+    Bytes out(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(header));
+    out.resize(kFileHeaderBytes + newInfoBytes, 0);
+    WriteLittleEndianAt(out, kOffsetField, info.offset - info.infoBytes + newInfoBytes);
+    WriteLittleEndianAt(out, kFileHeaderBytes, newInfoBytes);
+    WriteLittleEndianAt(out, kCompressionField, info.compression);
+    out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(info.PaletteStart()), bytes.end());
+    bytes.swap(out);
+}
+
+// ---------------------------------------------------------------- palette and gap
+
+// Where the pixels of a picture without a palette start, as the decoder
+// expects them: right after the headers (and the masks of the 40-byte form).
+std::size_t UnpalettedPixelsStart(const BmpInfo& info)
+{
+    const bool masksAfterHeader = info.infoBytes == kCommonInfoBytes && info.compression == kColourMasks;
+    return info.PaletteStart() + (masksAfterHeader ? kCommonMasksBytes : 0);
+}
+
+// 4-byte entries after the header, as many as fit before the pixels:
+// missing ones are filled in, and room past the last entry the depth
+// indexes is dropped; a picture without a palette loses the bytes between
+// its headers and its pixels.
+void FitPaletteToDepth(Bytes& bytes)
+{
+    const BmpInfo info = ReadInfo(bytes);
+    if (info.offset < info.PaletteStart() || info.offset > bytes.size())
+        return;
+    const std::uint32_t indexable = EntriesADepthIndexes(info.bitsPerPixel);
+    std::size_t pixelsStart = UnpalettedPixelsStart(info);
+    if (indexable == 0 && info.bitsPerPixel != 16 && info.bitsPerPixel != 24 && info.bitsPerPixel != 32)
+        return;  // no depth the decoder reads
+    if (indexable != 0) {
+        const std::uint32_t entries = (info.offset - static_cast<std::uint32_t>(info.PaletteStart())) / kEntryBytes;
+        if (entries == 0)
+            return;  // a paletted picture without a palette; the guards refuse it
+        pixelsStart = info.PaletteStart() + std::size_t{indexable} * kEntryBytes;
+        if (entries < indexable) {
+            const std::uint32_t missingBytes = (indexable - entries) * kEntryBytes;
+            bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(info.PaletteStart() + entries * kEntryBytes),
+                         missingBytes, 0);
+            WriteLittleEndianAt(bytes, kOffsetField, info.offset + missingBytes);
+            return;
+        }
+    }
+    if (info.offset <= pixelsStart)
+        return;
+    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(pixelsStart),
+                bytes.begin() + static_cast<std::ptrdiff_t>(info.offset));
+    WriteLittleEndianAt(bytes, kOffsetField, static_cast<std::uint32_t>(pixelsStart));
+}
+
+// ---------------------------------------------------------------- run-length coding
+
+// Blue, green, red and alpha: a pixel as the 32-bit form stores it.
+using Colour = std::array<std::uint8_t, 4>;
+using Palette = std::array<Colour, 256>;
+
+constexpr std::uint8_t kEndOfLine = 0;
+constexpr std::uint8_t kEndOfBitmap = 1;
+constexpr std::uint8_t kDelta = 2;
+constexpr std::size_t kExpandedHeaderBytes = kFileHeaderBytes + kMaskedInfoBytes;
+
+// The expansion and the decoder's picture of it, each 4 bytes a pixel, held
+// at once.
+static_assert(2 * 4 * kMaxOverlayPixels + kExpandedHeaderBytes <= kMaxDecoderWorkingBytes,
+              "an expanded picture and its decoded pixels fit the decoder's memory cap");
+
+// The entries the file holds, opaque; an index past them shows opaque black.
+Palette ReadPalette(const Bytes& bytes, const BmpInfo& info)
+{
+    Palette palette;
+    palette.fill({0, 0, 0, 255});
+    const std::size_t room = (info.offset - info.PaletteStart()) / kEntryBytes;
+    const std::size_t entries = std::min<std::size_t>(room, EntriesADepthIndexes(info.bitsPerPixel));
+    for (std::size_t i = 0; i < entries; ++i)
+        std::memcpy(palette[i].data(), &bytes[info.PaletteStart() + i * kEntryBytes], 3);
+    return palette;
+}
+
+// The picture a run-length file draws, 32-bit pixels top row first after
+// the 108-byte form's headers, every pixel transparent until a code puts it.
+// The position counts rows from the bottom, as the codes do.
+class RunLengthCanvas {
+public:
+    RunLengthCanvas(Bytes& out, const BmpInfo& info, const Palette& palette)
+        : out(out), palette(palette), width(info.width), height(info.height)
+    {
+    }
+
+    bool PastTheLastRow() const { return y >= height; }
+
+    // count pixels from the position on, pixel i of colour index indexOf(i);
+    // those past the end of the row are cut. The position moves past all of
+    // them.
+    template <typename IndexOf>
+    void Put(std::int64_t count, IndexOf indexOf)
+    {
+        const std::int64_t shown = std::clamp<std::int64_t>(width - x, 0, count);
+        if (y < height && shown > 0) {
+            std::uint8_t* pixel = out.data() + kExpandedHeaderBytes + ((height - 1 - y) * width + x) * 4;
+            for (std::int64_t i = 0; i < shown; ++i, pixel += 4)
+                std::memcpy(pixel, palette[indexOf(i)].data(), 4);
+        }
+        x += count;
+    }
+
+    void EndLine()
+    {
+        x = 0;
+        y += 1;
+    }
+
+    void Move(std::int64_t right, std::int64_t up)
+    {
+        x += right;
+        y += up;
+    }
+
+private:
+    Bytes& out;
+    const Palette& palette;
+    const std::int64_t width;
+    const std::int64_t height;
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+};
+
+// Count pixels given in full, byte by byte (RLE8) or two to a byte, high
+// half first (RLE4), padded to an even number of bytes; as many as the data
+// still holds are put.
+void PutAbsoluteRun(const Bytes& bytes, ByteCursor& data, std::uint8_t count, bool fourBits, RunLengthCanvas& canvas)
+{
+    const std::size_t runBytes = fourBits ? (count + 1u) / 2 : count;
+    const std::size_t held = std::min(runBytes, data.Left());
+    const std::uint8_t* run = bytes.data() + data.Position();
+    const auto pixels = static_cast<std::int64_t>(fourBits ? std::min<std::size_t>(count, held * 2) : held);
+    if (fourBits)
+        canvas.Put(pixels, [run](std::int64_t i) { return (run[i / 2] >> (i % 2 == 0 ? 4 : 0)) & 15; });
+    else
+        canvas.Put(pixels, [run](std::int64_t i) { return run[i]; });
+    data.Skip(runBytes + runBytes % 2);
+}
+
+void DrawRunLengthCodes(const Bytes& bytes, const BmpInfo& info, RunLengthCanvas& canvas)
+{
+    const bool fourBits = info.compression == kRunLength4;
+    ByteCursor data(bytes, info.offset);
+    while (!canvas.PastTheLastRow() && data.Left() >= 2) {
+        const std::uint8_t count = data.Byte();
+        const std::uint8_t code = data.Byte();
+        if (count > 0) {  // one index (RLE8), or two taking turns (RLE4), count times
+            canvas.Put(count, [code, fourBits](std::int64_t i) {
+                return fourBits ? (code >> (i % 2 == 0 ? 4 : 0)) & 15 : code;
+            });
+        } else if (code == kEndOfLine) {
+            canvas.EndLine();
+        } else if (code == kEndOfBitmap) {
+            return;
+        } else if (code == kDelta) {
+            if (data.Left() < 2)
+                return;
+            const std::uint8_t right = data.Byte();
+            canvas.Move(right, data.Byte());
+        } else {
+            PutAbsoluteRun(bytes, data, code, fourBits, canvas);
+        }
+    }
+}
+
+// The 108-byte form of 32-bit pixels with masks for blue, green, red and
+// alpha in that byte order, rows top first: the decoder keeps alpha as it
+// is, all zero included.
+void WriteExpandedHeaders(Bytes& out, const BmpInfo& info)
+{
+    out[0] = 'B';
+    out[1] = 'M';
+    WriteLittleEndianAt(out, kFileSizeField, static_cast<std::uint32_t>(out.size()));
+    WriteLittleEndianAt(out, kOffsetField, static_cast<std::uint32_t>(kExpandedHeaderBytes));
+    WriteLittleEndianAt(out, kFileHeaderBytes, kMaskedInfoBytes);
+    WriteLittleEndianAt(out, kWidthField, static_cast<std::uint32_t>(info.width));
+    WriteLittleEndianAt(out, kHeightField, static_cast<std::uint32_t>(-info.height));
+    WriteLittleEndianAt(out, kFileHeaderBytes + 12, 1, 2);  // planes
+    WriteLittleEndianAt(out, kDepthField, 32, 2);
+    WriteLittleEndianAt(out, kCompressionField, kColourMasks);
+    const std::uint32_t masks[4] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u};
+    for (std::size_t i = 0; i < 4; ++i)
+        WriteLittleEndianAt(out, kMasksField + 4 * i, masks[i]);
+}
+
+void ExpandRunLength(Bytes& bytes, std::int32_t maxTextureSide)
+{
+    const BmpInfo info = ReadInfo(bytes);
+    // Rows top first are not allowed with run-length coding.
+    if (!IsRunLength(info) || info.height <= 0 || !PictureWithinLimits(info.width, info.height, maxTextureSide))
+        return;
+    if (info.offset < info.PaletteStart() + kEntryBytes || info.offset > bytes.size())
+        return;  // no palette, or no data at all: the decoder refuses it
+    const Palette palette = ReadPalette(bytes, info);
+    const std::size_t pixelBytes = static_cast<std::size_t>(info.width) * static_cast<std::size_t>(info.height) * 4;
+    Bytes out(kExpandedHeaderBytes + pixelBytes, 0);
+    WriteExpandedHeaders(out, info);
+    RunLengthCanvas canvas(out, info, palette);
+    DrawRunLengthCodes(bytes, info, canvas);
+    bytes.swap(out);
+}
+
+}  // namespace
+
+void RewriteBmpForDecoder(std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide)
+{
+    if (bytes.size() < kFileHeaderBytes + kOldestInfoBytes || bytes[0] != 'B' || bytes[1] != 'M')
+        return;
+    const std::uint32_t infoBytes = LittleEndianLongAt(bytes, kFileHeaderBytes);
+    if (infoBytes == kOldestInfoBytes)
+        RewriteOldestBmp(bytes);
+    else if (IsFormToReplace(infoBytes))
+        ReplaceInfoHeader(bytes);
+    const std::uint32_t formNow = LittleEndianLongAt(bytes, kFileHeaderBytes);
+    const bool known = formNow == kCommonInfoBytes || formNow == kMaskedInfoBytes || formNow == kLatestInfoBytes;
+    if (!known || bytes.size() < kFileHeaderBytes + formNow)
+        return;
+    FitPaletteToDepth(bytes);
+    ExpandRunLength(bytes, maxTextureSide);
+}
