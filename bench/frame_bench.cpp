@@ -61,9 +61,12 @@ bool Failed(const std::string& message)
     return false;
 }
 
+constexpr char kUsage[] = "usage: frame_bench [--warmup N] [--frames N] [--log] [--overlays-only]";
+
 struct BenchOptions {
     FrameCounts counts;
     std::string error;
+    bool help = false;
 };
 
 BenchOptions ParseOptions(int argc, char** argv)
@@ -71,13 +74,17 @@ BenchOptions ParseOptions(int argc, char** argv)
     BenchOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+            return options;
+        }
         if (argument == "--log" || argument == "--overlays-only") {
             (argument == "--log" ? g_echoLog : g_overlaysOnly) = true;
             continue;
         }
         const bool warmup = argument == "--warmup";
         if ((!warmup && argument != "--frames") || i + 1 >= argc) {
-            options.error = "usage: frame_bench [--warmup N] [--frames N] [--log] [--overlays-only]";
+            options.error = kUsage;
             return options;
         }
         const std::string value = argv[++i];
@@ -230,6 +237,13 @@ bool MeasureSize(const BenchSetup& setup, int width, int height)
 int main(int argc, char** argv)
 {
     const BenchOptions options = ParseOptions(argc, argv);
+    if (options.help) {
+        std::printf("%s\n\nTimes the whole plug-in's frames at 1280 x 720 and 1920 x 1080 against the floor that\n"
+                    "face detection alone sets, and the frames that load the costliest overlay files\n"
+                    "(--overlays-only: just those). --log echoes the plug-in's log lines.\n",
+                    kUsage);
+        return 0;
+    }
     if (!options.error.empty()) {
         std::fprintf(stderr, "frame_bench: %s\n", options.error.c_str());
         return 2;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "effect/decoding/BmpRewrites.h"
+#include "effect/decoding/BmpForms.h"
 #include "effect/decoding/ByteCursor.h"
 
 namespace {
@@ -157,7 +157,7 @@ std::uint64_t RowBytes(std::uint64_t width, std::uint64_t height, std::uint64_t 
 
 }  // namespace
 
-PngLayout RewriteStillPictureForDecoder(std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide)
+PngLayout RewriteStillPictureForDecoder(std::vector<std::uint8_t>& bytes)
 {
     if (HasPngSignature(bytes)) {
         bool needsRewrite = false;
@@ -166,7 +166,7 @@ PngLayout RewriteStillPictureForDecoder(std::vector<std::uint8_t>& bytes, std::i
             RewritePng(bytes, layout);
         return layout;
     }
-    RewriteBmpForDecoder(bytes, maxTextureSide);
+    RewriteBmpForDecoder(bytes);
     return {};
 }
 

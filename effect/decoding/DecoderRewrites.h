@@ -7,10 +7,8 @@
 //   and a palette of 1 to 255 entries is filled up to 256 with opaque black
 //   (the decoder reads an index past the palette from memory never written;
 //   black is what other readers show there).
-// - BMP: the forms the decoder refuses or misreads become forms it reads
-//   right (BmpRewrites.h): header forms, palettes, bytes before the pixels,
-//   and run-length coding, expanded when the picture is within the limits
-//   for maxTextureSide.
+// - BMP: the forms the decoder misreads become forms it reads right
+//   (BmpForms.h): header forms, palettes, and bytes before the pixels.
 //
 // Guarantees: pure functions of the bytes, reading only inside them; bytes
 // that are not of the format, or that the decoder would refuse even
@@ -34,7 +32,7 @@ struct PngLayout {
 
 // The rewrites above, for bytes of any format; the PNG's layout when they
 // hold one.
-PngLayout RewriteStillPictureForDecoder(std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide);
+PngLayout RewriteStillPictureForDecoder(std::vector<std::uint8_t>& bytes);
 
 // Bytes the image data of a PNG of this layout inflates to when valid: a
 // filter byte and the packed pixels of every row, of each of the seven

@@ -6,6 +6,7 @@
 
 #include <stb_image.h>
 
+#include "effect/decoding/BmpForms.h"
 #include "effect/decoding/DecoderGuards.h"
 #include "effect/decoding/DecoderMemory.h"
 #include "effect/decoding/DecoderRewrites.h"
@@ -106,6 +107,21 @@ bool HeaderWithinLimits(const std::vector<std::uint8_t>& bytes, std::int32_t max
     return rows <= INT32_MAX && PictureWithinLimits(width, static_cast<std::int32_t>(rows), maxTextureSide);
 }
 
+// A run-length coded BMP, which the decoder would refuse, decoded on its own
+// (BmpForms.h).
+DecodedOverlay DecodeRunLength(const std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide)
+{
+    const SystemMemoryWatch watch;
+    const RunLengthPicture picture = DecodeRunLengthBmp(bytes, maxTextureSide);
+    if (picture.pixels == nullptr)
+        return FailedDecode(watch);
+    DecodedOverlay still;
+    still.pixels.reset(picture.pixels);
+    still.width = picture.width;
+    still.height = picture.height;
+    return still;
+}
+
 // Only to be called with pixels: when the decoder runs out of memory it frees
 // its delay array but leaves the pointer behind, and without a picture it
 // has no delays to give.
@@ -135,10 +151,12 @@ DecodedOverlay DecodeStillPicture(std::vector<std::uint8_t>& bytes, std::int32_t
         return {};
     PngLayout png;
     try {
-        png = RewriteStillPictureForDecoder(bytes, maxTextureSide);
+        png = RewriteStillPictureForDecoder(bytes);
     } catch (const std::bad_alloc&) {
         return OutOfSystemMemory();
     }
+    if (IsRunLengthBmp(bytes))
+        return DecodeRunLength(bytes, maxTextureSide);
     // What the decoder would mishandle is refused before it reads a byte (its
     // header reader already builds tables); a header that claims more than
     // the limits before it allocates for the picture.

@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include "effect/decoding/DecoderMemory.h"
-#include "effect/decoding/DecoderRewrites.h"
 #include "effect/decoding/OverlayDecoding.h"
 #include "tests/common/BmpEncoding.h"
 #include "tests/common/PalettedPicture.h"
@@ -155,8 +154,8 @@ TEST(RunLengthBmp, EveryCodeDrawsAsTheFormatSays)
     }
 }
 
-// Files of a form that no valid file has, or past the limits: they are not
-// expanded, and the decoder refuses them.
+// Files of a form that no valid file has, or past the limits, are refused
+// before any memory is taken for their pictures.
 TEST(RunLengthBmp, WhatNoValidFileHoldsIsLeftToTheDecoderToRefuse)
 {
     const auto file = [](int bits, std::uint32_t compression, int width, int height, std::size_t entries) {
@@ -179,18 +178,17 @@ TEST(RunLengthBmp, WhatNoValidFileHoldsIsLeftToTheDecoderToRefuse)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Bytes rewritten = c.bytes;
-        RewriteStillPictureForDecoder(rewritten, c.maxTextureSide);
-        EXPECT_EQ(rewritten[14], 40) << "expanded into the 108-byte form";
         Bytes bytes = c.bytes;
+        TheDecoderArena().ResetPeak();
         EXPECT_FALSE(DecodeStillPicture(bytes, c.maxTextureSide).pixels);
+        EXPECT_LT(TheDecoderArena().PeakBytes(), std::size_t{1} << 20) << "memory taken for the picture";
         EXPECT_EQ(TheDecoderArena().BytesInUse(), 0u);
     }
 }
 
 // A run-length file a few bytes long may claim the largest picture: it costs
-// what a valid one of that size does (a valid one may be all skipped), the
-// decoder holding no more than the picture.
+// what a valid one of that size does (a valid one may skip every pixel),
+// no more memory than its picture.
 TEST(RunLengthBmp, AFewBytesOfALargePictureDecodeToItsSkippedPixels)
 {
     constexpr int kSide = 4096;

@@ -1,4 +1,4 @@
-#include "effect/decoding/BmpRewrites.h"
+#include "effect/decoding/BmpForms.h"
 
 #include <algorithm>
 #include <array>
@@ -15,7 +15,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::size_t kFileHeaderBytes = 14;
 constexpr std::size_t kOffsetField = 10;
-constexpr std::size_t kFileSizeField = 2;
 
 // Info header forms, by their length.
 constexpr std::uint32_t kOldestInfoBytes = 12;  // OS/2 1.x: 16-bit sides, 3-byte palette entries
@@ -32,7 +31,6 @@ constexpr std::size_t kWidthField = kFileHeaderBytes + 4;
 constexpr std::size_t kHeightField = kFileHeaderBytes + 8;
 constexpr std::size_t kDepthField = kFileHeaderBytes + 14;
 constexpr std::size_t kCompressionField = kFileHeaderBytes + 16;
-constexpr std::size_t kMasksField = kFileHeaderBytes + 40;
 
 constexpr std::uint32_t kPlain = 0;
 constexpr std::uint32_t kRunLength8 = 1;
@@ -215,19 +213,13 @@ void FitPaletteToDepth(Bytes& bytes)
 
 // ---------------------------------------------------------------- run-length coding
 
-// Blue, green, red and alpha: a pixel as the 32-bit form stores it.
+// Red, green, blue and alpha: a decoded pixel.
 using Colour = std::array<std::uint8_t, 4>;
 using Palette = std::array<Colour, 256>;
 
 constexpr std::uint8_t kEndOfLine = 0;
 constexpr std::uint8_t kEndOfBitmap = 1;
 constexpr std::uint8_t kDelta = 2;
-constexpr std::size_t kExpandedHeaderBytes = kFileHeaderBytes + kMaskedInfoBytes;
-
-// The expansion and the decoder's picture of it, each 4 bytes a pixel, held
-// at once.
-static_assert(2 * 4 * kMaxOverlayPixels + kExpandedHeaderBytes <= kMaxDecoderWorkingBytes,
-              "an expanded picture and its decoded pixels fit the decoder's memory cap");
 
 // The entries the file holds, opaque; an index past them shows opaque black.
 Palette ReadPalette(const Bytes& bytes, const BmpInfo& info)
@@ -236,18 +228,19 @@ Palette ReadPalette(const Bytes& bytes, const BmpInfo& info)
     palette.fill({0, 0, 0, 255});
     const std::size_t room = (info.offset - info.PaletteStart()) / kEntryBytes;
     const std::size_t entries = std::min<std::size_t>(room, EntriesADepthIndexes(info.bitsPerPixel));
-    for (std::size_t i = 0; i < entries; ++i)
-        std::memcpy(palette[i].data(), &bytes[info.PaletteStart() + i * kEntryBytes], 3);
+    for (std::size_t i = 0; i < entries; ++i) {
+        const std::uint8_t* entry = &bytes[info.PaletteStart() + i * kEntryBytes];  // blue, green, red
+        palette[i] = {entry[2], entry[1], entry[0], 255};
+    }
     return palette;
 }
 
-// The picture a run-length file draws, 32-bit pixels top row first after
-// the 108-byte form's headers, every pixel transparent until a code puts it.
-// The position counts rows from the bottom, as the codes do.
+// The picture that run-length codes draw, RGBA with the bottom row first
+// (the codes' own order), every pixel transparent until a code puts it.
 class RunLengthCanvas {
 public:
-    RunLengthCanvas(Bytes& out, const BmpInfo& info, const Palette& palette)
-        : out(out), palette(palette), width(info.width), height(info.height)
+    RunLengthCanvas(unsigned char* pixels, const BmpInfo& info, const Palette& palette)
+        : pixels(pixels), palette(palette), width(info.width), height(info.height)
     {
     }
 
@@ -261,7 +254,7 @@ public:
     {
         const std::int64_t shown = std::clamp<std::int64_t>(width - x, 0, count);
         if (y < height && shown > 0) {
-            std::uint8_t* pixel = out.data() + kExpandedHeaderBytes + ((height - 1 - y) * width + x) * 4;
+            unsigned char* pixel = pixels + (y * width + x) * 4;
             for (std::int64_t i = 0; i < shown; ++i, pixel += 4)
                 std::memcpy(pixel, palette[indexOf(i)].data(), 4);
         }
@@ -281,12 +274,12 @@ public:
     }
 
 private:
-    Bytes& out;
+    unsigned char* const pixels;
     const Palette& palette;
     const std::int64_t width;
     const std::int64_t height;
     std::int64_t x = 0;
-    std::int64_t y = 0;
+    std::int64_t y = 0;  // rows from the bottom
 };
 
 // Count pixels given in full, byte by byte (RLE8) or two to a byte, high
@@ -331,46 +324,9 @@ void DrawRunLengthCodes(const Bytes& bytes, const BmpInfo& info, RunLengthCanvas
     }
 }
 
-// The 108-byte form of 32-bit pixels with masks for blue, green, red and
-// alpha in that byte order, rows top first: the decoder keeps alpha as it
-// is, all zero included.
-void WriteExpandedHeaders(Bytes& out, const BmpInfo& info)
-{
-    out[0] = 'B';
-    out[1] = 'M';
-    WriteLittleEndianAt(out, kFileSizeField, static_cast<std::uint32_t>(out.size()));
-    WriteLittleEndianAt(out, kOffsetField, static_cast<std::uint32_t>(kExpandedHeaderBytes));
-    WriteLittleEndianAt(out, kFileHeaderBytes, kMaskedInfoBytes);
-    WriteLittleEndianAt(out, kWidthField, static_cast<std::uint32_t>(info.width));
-    WriteLittleEndianAt(out, kHeightField, static_cast<std::uint32_t>(-info.height));
-    WriteLittleEndianAt(out, kFileHeaderBytes + 12, 1, 2);  // planes
-    WriteLittleEndianAt(out, kDepthField, 32, 2);
-    WriteLittleEndianAt(out, kCompressionField, kColourMasks);
-    const std::uint32_t masks[4] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u};
-    for (std::size_t i = 0; i < 4; ++i)
-        WriteLittleEndianAt(out, kMasksField + 4 * i, masks[i]);
-}
-
-void ExpandRunLength(Bytes& bytes, std::int32_t maxTextureSide)
-{
-    const BmpInfo info = ReadInfo(bytes);
-    // Rows top first are not allowed with run-length coding.
-    if (!IsRunLength(info) || info.height <= 0 || !PictureWithinLimits(info.width, info.height, maxTextureSide))
-        return;
-    if (info.offset < info.PaletteStart() + kEntryBytes || info.offset > bytes.size())
-        return;  // no palette, or no data at all: the decoder refuses it
-    const Palette palette = ReadPalette(bytes, info);
-    const std::size_t pixelBytes = static_cast<std::size_t>(info.width) * static_cast<std::size_t>(info.height) * 4;
-    Bytes out(kExpandedHeaderBytes + pixelBytes, 0);
-    WriteExpandedHeaders(out, info);
-    RunLengthCanvas canvas(out, info, palette);
-    DrawRunLengthCodes(bytes, info, canvas);
-    bytes.swap(out);
-}
-
 }  // namespace
 
-void RewriteBmpForDecoder(std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide)
+void RewriteBmpForDecoder(std::vector<std::uint8_t>& bytes)
 {
     if (bytes.size() < kFileHeaderBytes + kOldestInfoBytes || bytes[0] != 'B' || bytes[1] != 'M')
         return;
@@ -381,8 +337,34 @@ void RewriteBmpForDecoder(std::vector<std::uint8_t>& bytes, std::int32_t maxText
         ReplaceInfoHeader(bytes);
     const std::uint32_t formNow = LittleEndianLongAt(bytes, kFileHeaderBytes);
     const bool known = formNow == kCommonInfoBytes || formNow == kMaskedInfoBytes || formNow == kLatestInfoBytes;
-    if (!known || bytes.size() < kFileHeaderBytes + formNow)
-        return;
-    FitPaletteToDepth(bytes);
-    ExpandRunLength(bytes, maxTextureSide);
+    if (known && bytes.size() >= kFileHeaderBytes + formNow)
+        FitPaletteToDepth(bytes);
+}
+
+bool IsRunLengthBmp(const std::vector<std::uint8_t>& bytes)
+{
+    if (bytes.size() < kFileHeaderBytes + kCommonInfoBytes || bytes[0] != 'B' || bytes[1] != 'M')
+        return false;
+    const std::uint32_t infoBytes = LittleEndianLongAt(bytes, kFileHeaderBytes);
+    const std::uint32_t compression = LittleEndianLongAt(bytes, kCompressionField);
+    return (infoBytes == kCommonInfoBytes || infoBytes == kMaskedInfoBytes || infoBytes == kLatestInfoBytes) &&
+           (compression == kRunLength8 || compression == kRunLength4);
+}
+
+RunLengthPicture DecodeRunLengthBmp(const std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide)
+{
+    const BmpInfo info = ReadInfo(bytes);
+    // Rows top first are not allowed with run-length coding.
+    if (!IsRunLength(info) || info.height <= 0 || !PictureWithinLimits(info.width, info.height, maxTextureSide))
+        return {};
+    if (info.offset < info.PaletteStart() + kEntryBytes || info.offset > bytes.size())
+        return {};  // no palette, or no data at all
+    const Palette palette = ReadPalette(bytes, info);
+    const std::size_t pixelBytes = static_cast<std::size_t>(info.width) * static_cast<std::size_t>(info.height) * 4;
+    auto* pixels = static_cast<unsigned char*>(DecoderAllocate(pixelBytes));  // zeroed: transparent
+    if (pixels == nullptr)
+        return {};
+    RunLengthCanvas canvas(pixels, info, palette);
+    DrawRunLengthCodes(bytes, info, canvas);
+    return {pixels, info.width, info.height};
 }
