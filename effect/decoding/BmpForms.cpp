@@ -29,8 +29,15 @@ constexpr std::uint32_t kLatestInfoBytes = 124;
 // Fields of the 40-byte form and of every longer one.
 constexpr std::size_t kWidthField = kFileHeaderBytes + 4;
 constexpr std::size_t kHeightField = kFileHeaderBytes + 8;
+constexpr std::size_t kPlanesField = kFileHeaderBytes + 12;
 constexpr std::size_t kDepthField = kFileHeaderBytes + 14;
 constexpr std::size_t kCompressionField = kFileHeaderBytes + 16;
+constexpr std::size_t kEntriesUsedField = kFileHeaderBytes + 32;
+// The oldest form's, 16 bits each.
+constexpr std::size_t kOldestWidthField = kFileHeaderBytes + 4;
+constexpr std::size_t kOldestHeightField = kFileHeaderBytes + 6;
+constexpr std::size_t kOldestPlanesField = kFileHeaderBytes + 8;
+constexpr std::size_t kOldestDepthField = kFileHeaderBytes + 10;
 
 constexpr std::uint32_t kPlain = 0;
 constexpr std::uint32_t kRunLength8 = 1;
@@ -103,7 +110,7 @@ void RewriteOldestBmp(Bytes& bytes)
 {
     const std::uint32_t offset = LittleEndianLongAt(bytes, kOffsetField);
     const std::size_t paletteStart = kFileHeaderBytes + kOldestInfoBytes;
-    const int bitsPerPixel = LittleEndianWordAt(bytes, paletteStart - 2);
+    const int bitsPerPixel = LittleEndianWordAt(bytes, kOldestDepthField);
     const std::uint32_t indexable = EntriesADepthIndexes(bitsPerPixel);
     if (offset < paletteStart || offset > bytes.size() || (bitsPerPixel != 24 && indexable == 0))
         return;
@@ -115,11 +122,14 @@ void RewriteOldestBmp(Bytes& bytes)
     out.resize(kFileHeaderBytes + kCommonInfoBytes, 0);
     WriteLittleEndianAt(out, kOffsetField, static_cast<std::uint32_t>(out.size()) + entries * kEntryBytes);
     WriteLittleEndianAt(out, kFileHeaderBytes, kCommonInfoBytes);
-    WriteLittleEndianAt(out, kWidthField, static_cast<std::uint32_t>(LittleEndianWordAt(bytes, 18)));
-    WriteLittleEndianAt(out, kHeightField, static_cast<std::uint32_t>(LittleEndianWordAt(bytes, 20)));
-    WriteLittleEndianAt(out, kFileHeaderBytes + 12, static_cast<std::uint32_t>(LittleEndianWordAt(bytes, 22)), 2);
+    const auto oldest = [&bytes](std::size_t field) {
+        return static_cast<std::uint32_t>(LittleEndianWordAt(bytes, field));
+    };
+    WriteLittleEndianAt(out, kWidthField, oldest(kOldestWidthField));
+    WriteLittleEndianAt(out, kHeightField, oldest(kOldestHeightField));
+    WriteLittleEndianAt(out, kPlanesField, oldest(kOldestPlanesField), 2);
     WriteLittleEndianAt(out, kDepthField, static_cast<std::uint32_t>(bitsPerPixel), 2);
-    WriteLittleEndianAt(out, kFileHeaderBytes + 32, entries);  // entries used
+    WriteLittleEndianAt(out, kEntriesUsedField, entries);
     for (std::uint32_t i = 0; i < entries; ++i) {
         const auto entry = bytes.begin() + static_cast<std::ptrdiff_t>(paletteStart + i * 3);
         out.insert(out.end(), entry, entry + 3);
@@ -153,8 +163,7 @@ bool DecodableOnceReplaced(const BmpInfo& info)
 void ReplaceInfoHeader(Bytes& bytes)
 {
     const BmpInfo info = ReadInfo(bytes);
-    if (info.offset < info.PaletteStart() || info.offset > bytes.size() || bytes.size() < info.PaletteStart() ||
-        !DecodableOnceReplaced(info))
+    if (info.offset < info.PaletteStart() || info.offset > bytes.size() || !DecodableOnceReplaced(info))
         return;
     const std::uint32_t newInfoBytes = info.compression == kColourMasks ? kMaskedInfoBytes : kCommonInfoBytes;
     const std::size_t kept = std::min(info.infoBytes, newInfoBytes);
@@ -194,7 +203,7 @@ void FitPaletteToDepth(Bytes& bytes)
     if (indexable != 0) {
         const std::uint32_t entries = (info.offset - static_cast<std::uint32_t>(info.PaletteStart())) / kEntryBytes;
         if (entries == 0)
-            return;  // a paletted picture without a palette; the guards refuse it
+            return;  // a paletted picture without a palette; the decoder refuses it
         pixelsStart = info.PaletteStart() + std::size_t{indexable} * kEntryBytes;
         if (entries < indexable) {
             const std::uint32_t missingBytes = (indexable - entries) * kEntryBytes;

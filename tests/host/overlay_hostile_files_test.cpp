@@ -131,7 +131,8 @@ Bytes PngWithEmptyPalette()
 {
     const Bytes header = Joined({Text("IHDR"), BigEndian(1, 4), BigEndian(1, 4), {8, 3, 0, 0, 0}});
     // A stored block of the row (filter 0, index 0) and its checksum.
-    const Bytes data = Joined({Text("IDAT"), {0x78, 0x01, 0x01, 0x02, 0x00, 0xFD, 0xFF, 0x00, 0x00}, BigEndian(0x20001, 4)});
+    const Bytes data =
+        Joined({Text("IDAT"), {0x78, 0x01, 0x01, 0x02, 0x00, 0xFD, 0xFF, 0x00, 0x00}, BigEndian(0x20001, 4)});
     return Joined({{137, 80, 78, 71, 13, 10, 26, 10}, BigEndian(13, 4), header, BigEndian(0, 4), BigEndian(0, 4),
                    Text("PLTE"), BigEndian(0, 4), BigEndian(13, 4), data, BigEndian(0, 4), BigEndian(0, 4),
                    Text("IEND"), BigEndian(0, 4)});

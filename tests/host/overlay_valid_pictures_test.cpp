@@ -1,8 +1,10 @@
 // Valid overlay files chosen as "Overlay Image" through plugMain, as a host
 // drives it: camera-sized pictures and a GIF of more than 512 MiB decoded
 // load, every variant of the valid corpus loads with the effect's line, and
-// an OS/2 BMP whose pixels use the end of its palette is drawn on the
-// astronaut's face in the colours it holds.
+// on the astronaut's face every BMP form the decoder in use misreads or does
+// not read (an OS/2 BMP whose pixels use the end of its palette among them)
+// is drawn in the colours it holds, transparent where run-length codes skip
+// pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -285,7 +287,8 @@ TEST_F(OverlayOnTheFace, ARunLengthBitmapShowsThePhotographWhereItSkipsPixels)
     const std::vector<std::uint8_t> seeThrough = OutputWith(
         "transparent.bmp", testfiles::EncodeRgbaBmp(8, 8, picture.TrueRgbaBottomRowFirst()));
     const std::vector<std::uint8_t> runLength = OutputWith("skipping.bmp", testfiles::EncodeRunLengthBmp(picture, 8));
-    const std::vector<std::uint8_t> opaque = OutputWith("opaque.bmp", testfiles::EncodePalettedBmp(picture.picture, {8, 40, 0, false}));
+    const std::vector<std::uint8_t> opaque =
+        OutputWith("opaque.bmp", testfiles::EncodePalettedBmp(picture.picture, {8, 40, 0, false}));
     ASSERT_NE(seeThrough, opaque) << "the transparent part should show";
     EXPECT_TRUE(runLength == seeThrough);
 }

@@ -103,9 +103,15 @@ struct RunLengthCase {
     std::size_t paletteEntries = 16;
 };
 
+// The first entries of the letters' colours.
+std::vector<GifColour> LetterPalette(std::size_t entries)
+{
+    return {Letters().begin(), Letters().begin() + static_cast<std::ptrdiff_t>(entries)};
+}
+
 Bytes RunLengthFile(const RunLengthCase& c)
 {
-    const std::vector<GifColour> palette(Letters().begin(), Letters().begin() + static_cast<std::ptrdiff_t>(c.paletteEntries));
+    const std::vector<GifColour> palette = LetterPalette(c.paletteEntries);
     const testfiles::BmpPlan plan = {c.bits, 40, c.bits == 8 ? 1u : 2u, false};
     return testfiles::EncodeBmp(plan, static_cast<int>(c.rows[0].size()), static_cast<int>(c.rows.size()), palette,
                                 c.codes);
@@ -159,9 +165,8 @@ TEST(RunLengthBmp, EveryCodeDrawsAsTheFormatSays)
 TEST(RunLengthBmp, WhatNoValidFileHoldsIsLeftToTheDecoderToRefuse)
 {
     const auto file = [](int bits, std::uint32_t compression, int width, int height, std::size_t entries) {
-        const std::vector<GifColour> palette(Letters().begin(), Letters().begin() + static_cast<std::ptrdiff_t>(entries));
         return testfiles::EncodeBmp({bits, 40, compression, height < 0}, width, height < 0 ? -height : height,
-                                    palette, {2, 0, 0, 1});
+                                    LetterPalette(entries), {2, 0, 0, 1});
     };
     struct Case {
         const char* what;
@@ -248,7 +253,10 @@ TEST(MaskedBmp, MasksInEveryHeaderFormGiveTheirColours)
          {0, 0, 255, 255, 132, 130, 132, 255, 255, 0, 0, 255, 0, 255, 0, 255},
          2},
         {"5-5-5 in 52 bytes", {16, 52, 3, false, 0, m555}, {0x7C00, 0x4210}, {255, 0, 0, 255, 132, 132, 132, 255}},
-        {"1-5-5-5 with alpha in 56 bytes", {16, 56, 3, false, 0, m1555}, {0xFC00, 0x03E0}, {255, 0, 0, 255, 0, 255, 0, 0}},
+        {"1-5-5-5 with alpha in 56 bytes",
+         {16, 56, 3, false, 0, m1555},
+         {0xFC00, 0x03E0},
+         {255, 0, 0, 255, 0, 255, 0, 0}},
         {"8-8-8-8 with alpha in 56 bytes", {32, 56, 3, false, 0, m8888}, {0x80102030}, {0x10, 0x20, 0x30, 0x80}},
         {"8-8-8 in 52 bytes, the fourth byte no alpha", {32, 52, 3, false, 0, m888}, {0xAA102030},
          {0x10, 0x20, 0x30, 255}},
@@ -291,7 +299,8 @@ TEST(PalettedBmp, EveryHeaderFormAndGapShowsThePalettesColours)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const testfiles::PalettedPicture picture = testfiles::StripesOfLastEntries(13, 3, c.entries, std::min(c.entries, 5));
+        const testfiles::PalettedPicture picture =
+            testfiles::StripesOfLastEntries(13, 3, c.entries, std::min(c.entries, 5));
         int width = 0, height = 0;
         EXPECT_EQ(Decoded(testfiles::EncodePalettedBmp(picture, c.plan), width, height),
                   picture.TrueRgbaBottomRowFirst());

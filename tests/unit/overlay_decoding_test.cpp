@@ -202,7 +202,8 @@ TEST(DecoderMemoryFailure, EveryFailedAllocationLeavesADecodeWholeOrEmpty)
         bool animated;
     };
     const std::vector<testfiles::GifColour> palette(16, testfiles::GifColour{1, 2, 3});
-    const Bytes runLength = testfiles::EncodeBmp({4, 40, 2, false}, 5, 3, palette, {5, 0x12, 0, 2, 1, 1, 3, 0x45, 0, 1});
+    const Bytes runLength =
+        testfiles::EncodeBmp({4, 40, 2, false}, 5, 3, palette, {5, 0x12, 0, 2, 1, 1, 3, 0x45, 0, 1});
     const Case cases[] = {{"GIF of nine frames", gif, true},
                           {"gradient JPEG", testfiles::GradientJpeg(), false},
                           {"RLE4 BMP", runLength, false}};
