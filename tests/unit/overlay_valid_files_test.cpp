@@ -2,7 +2,8 @@
 // path: the guards refuse none of them, and each decodes to the decoder's own
 // pixels, or, where the decoder in use reads the file wrong, to its pixels
 // for the same picture in a form it reads right, and to the colours the
-// file's palette holds. The corpus: every seed of the fuzz target
+// file's palette holds; every BMP to what the format's rules give
+// (tests/common/BmpReference.h). The corpus: every seed of the fuzz target
 // (tests/common/OverlaySeeds.h), its committed JPEGs, and the files from real
 // encoders in tests/data/valid-overlays (scripts/make-valid-overlays.sh).
 #include <algorithm>
