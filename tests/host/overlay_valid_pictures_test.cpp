@@ -239,6 +239,8 @@ TEST_F(OverlayOnTheFace, EveryBmpFormShowsItsTrueColour)
     blue.picture.palette[9] = kBlue;
     blue.picture.indices.assign(64, 9);
     blue.skipped.assign(64, false);
+    testfiles::PalettedPicture fullPalette = blue.picture;
+    fullPalette.palette.resize(256, testfiles::GifColour{255, 255, 0});
     // 64 pixels of one 16- or 32-bit value.
     const auto masked = [](const testfiles::BmpPlan& plan, std::uint32_t value) {
         Bytes pixels;
@@ -261,7 +263,7 @@ TEST_F(OverlayOnTheFace, EveryBmpFormShowsItsTrueColour)
         {"rgb555-header56.bmp", masked({16, 56, 3, false, 0, m555}, 0x001F)},
         {"argb8888-header56.bmp", masked({32, 56, 3, false, 0, m8888}, 0xFF0000FF)},
         {"xrgb8888-header52.bmp", masked({32, 52, 3, false, 0, m888}, 0x000000FF)},
-        {"os2-gap.bmp", testfiles::EncodePalettedBmp(blue.picture, {4, 12, 0, false, 6})},
+        {"os2-8bit-gap.bmp", testfiles::EncodePalettedBmp(fullPalette, {8, 12, 0, false, 6})},
         {"os2-short-header.bmp", testfiles::EncodePalettedBmp(blue.picture, {4, 16, 0, false})},
         {"os2-full-header.bmp", testfiles::EncodePalettedBmp(blue.picture, {4, 64, 0, false})},
         {"windows-gap.bmp", testfiles::EncodePalettedBmp(blue.picture, {24, 40, 0, false, 2})},
