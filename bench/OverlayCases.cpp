@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include <stb_image_write.h>
 
 #include "tests/common/AnimatedGifMaker.h"
 #include "tests/common/BmpEncoding.h"
+#include "tests/common/JpegEncoding.h"
 #include "tests/common/PngEncoding.h"
 
 namespace bench {
@@ -74,6 +76,23 @@ Bytes WithoutScans(const Bytes& jpeg)
     }
     out.insert(out.end(), {0xFF, 0xD9});
     return out;
+}
+
+// A flat progressive JPEG of 8192 x 8192 with the given components and
+// scan script.
+Bytes LargestProgressiveJpeg(std::vector<testfiles::JpegSampling> components, std::vector<testfiles::JpegScan> scans)
+{
+    return testfiles::EncodeFlatJpeg({8192, 8192, true, std::move(components), std::move(scans)});
+}
+
+// Only the first of its three components scanned: the one the others'
+// sampling leaves smallest, a sixteenth of the picture.
+Bytes OneOfThreeComponentsScanned()
+{
+    testfiles::JpegScan firstDc;
+    firstDc.components = {0};
+    firstDc.spectralEnd = 0;
+    return LargestProgressiveJpeg({{1, 1}, {4, 4}, {4, 4}}, {firstDc});
 }
 
 // A GIF of frameCount frames of one pixel each on a width x height screen.
@@ -152,6 +171,11 @@ std::vector<OverlayCase> WriteOverlayCases(const std::string& folder, std::strin
          ", 1 GiB decoded"},
         {"refused: PNG 1x1 data for 256 MiB", "inflating.png", FlatPng(1, 1, 1u << 16, 1u << 10), ""},
         {"refused: JPEG 8192x8192, no scan", "no-scan.jpg", WithoutScans(largestJpeg), ""},
+        {"JPEG 8192x8192 3 comp., 16 passes", "most-passes.jpg",
+         LargestProgressiveJpeg({{}, {}, {}}, testfiles::PassesOverEveryBlock(3, 16)), ", flat, the most admitted"},
+        {"refused: JPEG 8192 grey, 694 scans", "every-band-alone.jpg",
+         LargestProgressiveJpeg({{}}, testfiles::EveryBandInEveryBit(1, 10)), ", grey, flat"},
+        {"refused: JPEG 8192, 1 of 3 scanned", "one-component-scanned.jpg", OneOfThreeComponentsScanned(), ""},
         {"refused: GIF as .png, no frame", "frameless-gif.png", TinyFramesGif(8192, 8192, 0), ", 8192x8192 screen"},
         {"GIF as .png, one 1x1 frame", "one-frame-gif.png", TinyFramesGif(8192, 8192, 1), ", 8192x8192 screen"},
         {"GIF 8192x8192, 4 frames of 1x1", "screen-frames.gif", TinyFramesGif(8192, 8192, 4), ", 1 GiB decoded"},

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "effect/BlendFunctions.h"
 #include "effect/FaceOverlay.h"
 #include "effect/FrameRoad.h"
 #include "effect/LogoNodes.h"
@@ -87,9 +88,9 @@ void ZevFaceTracker::DrawParticles()
     glBindVertexArray(lineVao);
     // Smoke veils what lies below; the glowing types add light to it.
     if (OptionIndex(particleType) == kSmoke)
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        BlendOver();
     else
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        BlendAddedLight();
 
     for (int i = 0; i < particleCount; ++i) {
         const Particle& particle = particles[i];
@@ -99,7 +100,7 @@ void ZevFaceTracker::DrawParticles()
         DrawFromBuffer(lineVbo, square.data(), sizeof(square), GL_TRIANGLES, 6);
     }
 
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    BlendOver();
     glBindVertexArray(0);
 }
 

@@ -75,10 +75,38 @@ void SetSmoothed(TrackedFace& face, const TrackedFace* match, float blend)
     face.centerY = Blend(face.rawCenterY, match->centerY, blend);
 }
 
-std::size_t KeptCount(std::size_t detectionCount, float maxFaces)
+std::size_t FaceLimit(float maxFaces)
 {
-    const std::int32_t limit = std::clamp(TruncToInt(maxFaces), 0, kMaxFaces);
-    return std::min(detectionCount, static_cast<std::size_t>(limit));
+    return static_cast<std::size_t>(std::clamp(TruncToInt(maxFaces), 0, kMaxFaces));
+}
+
+// Larger first; equal areas top row first, then left to right (width last,
+// so that only identical rectangles tie).
+bool KeptBefore(const DetectionRect& a, const DetectionRect& b)
+{
+    const std::int64_t areaA = std::int64_t{a.width} * a.height;
+    const std::int64_t areaB = std::int64_t{b.width} * b.height;
+    if (areaA != areaB)
+        return areaA > areaB;
+    if (a.y != b.y)
+        return a.y < b.y;
+    if (a.x != b.x)
+        return a.x < b.x;
+    return a.width < b.width;
+}
+
+// OpenCV's parallel detector reports a crowd in an order that changes from
+// frame to frame, so a cut in that order would keep other faces on every
+// frame of a still picture. Past the limit the choice goes by size and
+// position alone; up to it the detector's order stands.
+std::vector<DetectionRect> KeptDetections(const std::vector<DetectionRect>& detections, std::size_t limit)
+{
+    if (detections.size() <= limit)
+        return detections;
+    std::vector<DetectionRect> kept = detections;
+    std::sort(kept.begin(), kept.end(), KeptBefore);
+    kept.resize(limit);
+    return kept;
 }
 
 }  // namespace
@@ -99,15 +127,15 @@ std::vector<TrackedFace> TrackFaces(const std::vector<TrackedFace>& previous,
                                     std::int32_t scanWidth, std::int32_t scanHeight,
                                     float smooth, float maxFaces)
 {
-    const std::size_t kept = KeptCount(detections.size(), maxFaces);
+    const std::vector<DetectionRect> kept = KeptDetections(detections, FaceLimit(maxFaces));
     const float blend = 1.0f - smooth * 0.95f;
     const float width = static_cast<float>(scanWidth);
     const float height = static_cast<float>(scanHeight);
 
     std::vector<TrackedFace> faces;
-    faces.reserve(kept);
-    for (std::size_t i = 0; i < kept; ++i) {
-        TrackedFace face = RawFace(detections[i], width, height);
+    faces.reserve(kept.size());
+    for (const DetectionRect& rect : kept) {
+        TrackedFace face = RawFace(rect, width, height);
         SetSmoothed(face, FindMatch(face, previous), blend);
         faces.push_back(face);
     }

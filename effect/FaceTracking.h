@@ -4,8 +4,9 @@
 //
 // Guarantees: pure functions of their arguments, single precision where the
 // effect uses it, every float-to-integer conversion through TruncToInt; the
-// face list holds at most kMaxFaces records, largest area first, equal areas
-// in detector order. A sensitivity of NaN acts as 0.
+// face list holds at most kMaxFaces records, largest area first; equal areas
+// keep the detector's order, or, when more faces were found than are kept,
+// go top to bottom, then left to right. A sensitivity of NaN acts as 0.
 // Left to the caller: running the detector itself, and scan sides of at least
 // 1 (the frame road guarantees 64).
 #pragma once
@@ -33,8 +34,10 @@ struct DetectorSettings {
 // and the scan width; only the width enters the minimum size.
 DetectorSettings DetectorSettingsFor(float sensitivity, float minFaceSize, std::int32_t scanWidth);
 
-// The new face list from this frame's detections, in the detector's order.
-// Only the first trunc(maxFaces) detections count (capped at kMaxFaces).
+// The new face list from this frame's detections. At most trunc(maxFaces)
+// of them count (capped at kMaxFaces); when there are more, the largest are
+// kept, equal areas by position (top to bottom, then left to right), so that
+// a still crowd keeps the same faces in the same order on every frame.
 // Each is matched to the previous face whose smoothed centre is nearest and
 // closer than 0.3 (ties go to the earlier previous face; several detections
 // may share one), and its smoothed fields move from that face's towards the

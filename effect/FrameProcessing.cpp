@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "effect/BlendFunctions.h"
 #include "effect/FrameRoad.h"
 #include "effect/Numeric.h"
 #include "effect/PixelTransfer.h"
@@ -200,7 +201,7 @@ void ZevFaceTracker::DrawEffectPass(const FFGLTextureStruct& input)
 void ZevFaceTracker::DrawBlendedLayers()
 {
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    BlendOver();
 
     AdvanceGifFrame(overlay);
 
@@ -212,5 +213,6 @@ void ZevFaceTracker::DrawBlendedLayers()
     DrawParticleStep();
 
     glLineWidth(1.0f);
+    LeaveBlendFunctionForHost();
     glDisable(GL_BLEND);
 }

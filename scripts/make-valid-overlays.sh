@@ -8,24 +8,27 @@
 #   bash scripts/make-valid-overlays.sh [-h | --help]
 #
 # JPEGs: libjpeg-turbo's cjpeg (every sampling, restart intervals, Huffman
-# tables optimized and not, 16-bit quantisation tables) and jpegtran with
-# scan scripts (spectral bands, successive approximation down from bit 6 and
-# from bit 10, the most libjpeg allows, DC refinements, a component per
-# scan). PNGs: zlib's own compression (dynamic Huffman codes), every row
-# filter, Adam7, image data in many chunks. BMPs: ImageMagick's convert, in
-# the forms it writes (RLE8 for palette pictures, in the 40- and 124-byte
-# headers; it writes no RLE4 and no 52- or 56-byte header, which the tests'
-# own encoder makes: tests/common/OverlaySeeds.cpp), 4-bit, OS/2, and masks
-# with alpha. Needs libjpeg-turbo-progs, imagemagick and python3.
+# tables optimized and not, 16-bit quantisation tables, its progressive
+# script), jpegtran's own progressive script and jpegtran with scan scripts:
+# the layouts mozjpeg writes, Photoshop-style spectral selection, bands split
+# at many points, successive approximation down from bit 6 and from bit 10,
+# the most libjpeg allows, DC refinements, a component per scan. Each scan
+# script passes over a block at most 14 times, within the decode path's
+# budget on scan work. PNGs: zlib's own compression (dynamic Huffman codes),
+# every row filter, Adam7, image data in many chunks. BMPs: ImageMagick's
+# convert, in the forms it writes (RLE8 for palette pictures, in the 40- and
+# 124-byte headers; it writes no RLE4 and no 52- or 56-byte header, which the
+# tests' own encoder makes: tests/common/OverlaySeeds.cpp), 4-bit, OS/2, and
+# masks with alpha. Needs libjpeg-turbo-progs, imagemagick and python3.
 set -euo pipefail
 
 usage() {
-  sed -n '2,/^set -euo pipefail/{/^set -euo pipefail/d; s/^# \{0,1\}//; p}' "${BASH_SOURCE[0]}"
+  sed -n '2,/^set -euo/p' "${BASH_SOURCE[0]}" | sed '$d' | sed 's/^# \{0,1\}//'
 }
 case "${1:-}" in
   "") ;;
   -h | --help) usage; exit 0 ;;
-  *) { echo "make-valid-overlays.sh: unknown option: $1"; usage; } >&2; exit 2 ;;
+  *) echo "unknown option: $1" >&2; usage >&2; exit 2 ;;
 esac
 
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -82,6 +85,13 @@ baseline baseline-420-restart-every-mcu "$picture" -sample 2x2 -restart 1B
 baseline baseline-quality-1-16bit-tables "$picture" -quality 1
 baseline baseline-420-37x23 "$work/picture-37x23.ppm" -sample 2x2
 baseline baseline-444-16x16 "$work/picture-16x16.ppm" -sample 1x1
+# cjpeg's progressive script is libjpeg's, which ImageMagick and GIMP call
+# too: 6 passes a block for grey and RGB, fewer for YCbCr.
+baseline progressive-cjpeg-420 "$picture" -quality 90 -sample 2x2 -progressive
+baseline progressive-cjpeg-444-optimized "$picture" -quality 95 -sample 1x1 -progressive -optimize
+baseline progressive-cjpeg-grey "$picture" -quality 90 -grayscale -progressive
+baseline progressive-cjpeg-rgb "$picture" -quality 90 -rgb -progressive
+baseline progressive-cjpeg-420-restart-every-row "$picture" -sample 2x2 -progressive -restart 1
 
 # jpegtran writes a progressive copy of a baseline file with a scan script
 # (or its own default script when none is given).
@@ -109,6 +119,28 @@ approximation_script() {  # FIRST COMPONENT...
     printf '%s: 0-0, %d, %d ;\n' "$all" "$bit" $((bit - 1))
     for component in "$@"; do printf '%s: 1-63, %d, %d ;\n' "$component" "$bit" $((bit - 1)); done
   done
+}
+
+# A colour script's scans of luma alone, for grey.
+luma_only() {  # SCRIPT
+  grep -E '^(0|0,1,2):' <<<"$1" | sed 's/^0,1,2:/0:/'
+}
+
+# The deepest successive approximation libjpeg writes, bit 10, for the AC
+# coefficients (DC in one pass), or for DC (AC in one pass): 12 passes.
+ac_from_bit_10() {  # COMPONENT...
+  local all bit component
+  all="$(IFS=,; echo "$*")"
+  printf '%s: 0-0, 0, 0 ;\n' "$all"
+  for component in "$@"; do printf '%s: 1-63, 0, 10 ;\n' "$component"; done
+  for ((bit = 10; bit > 0; bit--)); do
+    for component in "$@"; do printf '%s: 1-63, %d, %d ;\n' "$component" "$bit" $((bit - 1)); done
+  done
+}
+dc_from_bit_10() {
+  local bit
+  printf '0: 0-0, 0, 10 ;\n0: 1-63, 0, 0 ;\n'
+  for ((bit = 10; bit > 0; bit--)); do printf '0: 0-0, %d, %d ;\n' "$bit" $((bit - 1)); done
 }
 
 spectral_bands='0,1,2: 0-0, 0, 0 ;
@@ -147,7 +179,73 @@ approximated_bands='0,1,2: 0-0, 0, 1 ;
 2: 1-63, 1, 0 ;
 '
 
+# mozjpeg's layouts: DC in one scan, or one per component, or luma's apart
+# from chroma's; luma's AC split at 2, 5, 8, 12 or 18, or sent down from bit
+# 3 (chroma from bit 2) in bands 1-8 and 9-63, then refined over 1-63.
+mozjpeg_approximation='0,1,2: 0-0, 0, 0 ;
+0: 1-8, 0, 3 ;
+0: 9-63, 0, 3 ;
+1: 1-8, 0, 2 ;
+1: 9-63, 0, 2 ;
+2: 1-8, 0, 2 ;
+2: 9-63, 0, 2 ;
+0: 1-63, 3, 2 ;
+0: 1-63, 2, 1 ;
+1: 1-63, 2, 1 ;
+2: 1-63, 2, 1 ;
+0: 1-63, 1, 0 ;
+1: 1-63, 1, 0 ;
+2: 1-63, 1, 0 ;
+'
+mozjpeg_dc_apart='0: 0-0, 0, 0 ;
+1: 0-0, 0, 0 ;
+2: 0-0, 0, 0 ;
+0: 1-2, 0, 0 ;
+0: 3-63, 0, 0 ;
+1: 1-63, 0, 0 ;
+2: 1-63, 0, 0 ;
+'
+mozjpeg_chroma_dc_together='0: 0-0, 0, 0 ;
+1,2: 0-0, 0, 0 ;
+0: 1-5, 0, 1 ;
+0: 6-63, 0, 1 ;
+1: 1-63, 0, 0 ;
+2: 1-63, 0, 0 ;
+0: 1-63, 1, 0 ;
+'
+# Photoshop-style: spectral selection only, in 5 scans.
+spectral_five='0,1,2: 0-0, 0, 0 ;
+0: 1-5, 0, 0 ;
+1: 1-63, 0, 0 ;
+2: 1-63, 0, 0 ;
+0: 6-63, 0, 0 ;
+'
+# The most split by hand: luma's DC refined once, its AC in six bands from
+# bit 2, each refinement split at 8; chroma's from bit 1. 12 passes over a
+# luma block.
+most_split='0,1,2: 0-0, 0, 1 ;
+0: 1-2, 0, 2 ;
+0: 3-5, 0, 2 ;
+0: 6-8, 0, 2 ;
+0: 9-12, 0, 2 ;
+0: 13-18, 0, 2 ;
+0: 19-63, 0, 2 ;
+1: 1-8, 0, 1 ;
+1: 9-63, 0, 1 ;
+2: 1-8, 0, 1 ;
+2: 9-63, 0, 1 ;
+0: 1-8, 2, 1 ;
+0: 9-63, 2, 1 ;
+0,1,2: 0-0, 1, 0 ;
+0: 1-8, 1, 0 ;
+0: 9-63, 1, 0 ;
+1: 1-63, 1, 0 ;
+2: 1-63, 1, 0 ;
+'
+
 progressive progressive-default-420 baseline-420 ""
+progressive progressive-default-420-optimized baseline-420 "" -optimize
+progressive progressive-default-rgb baseline-rgb ""
 progressive progressive-default-444 baseline-444 ""
 progressive progressive-default-422 baseline-422 ""
 progressive progressive-default-440 baseline-440 ""
@@ -163,9 +261,20 @@ progressive progressive-7-passes-420 baseline-420 "$(approximation_script 6 0 1 
 progressive progressive-7-passes-444 baseline-444 "$(approximation_script 6 0 1 2)"
 progressive progressive-7-passes-grey baseline-grey "$(approximation_script 6 0)"
 progressive progressive-7-passes-420-restart-every-mcu baseline-420 "$(approximation_script 6 0 1 2)" -restart 1B
-progressive progressive-11-passes-420 baseline-420 "$(approximation_script 10 0 1 2)"
-progressive progressive-11-passes-grey baseline-grey "$(approximation_script 10 0)"
-progressive progressive-11-passes-37x23 baseline-420-37x23 "$(approximation_script 10 0 1 2)"
+progressive progressive-ac-from-bit-10-420 baseline-420 "$(ac_from_bit_10 0 1 2)"
+progressive progressive-ac-from-bit-10-grey baseline-grey "$(ac_from_bit_10 0)"
+progressive progressive-ac-from-bit-10-37x23 baseline-420-37x23 "$(ac_from_bit_10 0 1 2)"
+progressive progressive-dc-from-bit-10-grey baseline-grey "$(dc_from_bit_10)"
+progressive progressive-mozjpeg-approximation-420 baseline-420 "$mozjpeg_approximation"
+progressive progressive-mozjpeg-approximation-444 baseline-444 "$mozjpeg_approximation"
+progressive progressive-mozjpeg-dc-apart-420 baseline-420 "$mozjpeg_dc_apart"
+progressive progressive-mozjpeg-chroma-dc-together-422 baseline-422 "$mozjpeg_chroma_dc_together"
+progressive progressive-mozjpeg-grey baseline-grey "$(luma_only "$mozjpeg_approximation")"
+progressive progressive-spectral-five-scans-420 baseline-420 "$spectral_five"
+progressive progressive-spectral-three-scans-grey baseline-grey "$(luma_only "$spectral_five")"
+progressive progressive-most-split-420 baseline-420 "$most_split"
+progressive progressive-most-split-37x23 baseline-420-37x23 "$most_split"
+progressive progressive-most-split-grey baseline-grey "$(luma_only "$most_split")"
 
 # PNGs compressed by zlib, rows filtered for real.
 python3 - "$work" "$out" <<'PY'

@@ -25,14 +25,20 @@ bool StillPictureIsSafeToDecode(const std::vector<std::uint8_t>& bytes);
 // declares more than 256 codes (the decoder writes past its tables), when a
 // scan uses a Huffman or quantisation table the file has not defined before
 // it (the decoder reads memory never written), and for what would hold the
-// decoder for seconds on a few bytes: a frame without any scan, a sequential
-// frame that codes a component in more than one scan, progressive scans that
-// code a bit of a coefficient twice or out of order, or an AC band before its
-// component's DC (the decoder accepts any number of scans in any order; valid
-// files code DC first and each bit once, first scan then refinements), and a sequential or progressive DC scan with less than half
-// the data its blocks take at the least (past its data the decoder decodes
-// zero bits). Also false for anything the decoder would refuse while reading
-// segments.
+// decoder for seconds on a few bytes:
+// - a frame with a component that no scan codes (for a progressive frame,
+//   whose DC no scan codes), a frame without any scan among them;
+// - a sequential frame that codes a component in more than one scan,
+//   progressive scans that code a bit of a coefficient twice or out of
+//   order, or an AC band before its component's DC (the decoder accepts any
+//   number of scans in any order; valid files code DC first and each bit
+//   once, first scan then refinements);
+// - scans that all together walk more than kMaxJpegScanPassesPerBlock times
+//   the frame's blocks (JpegGuards.h): the one rule that refuses files the
+//   JPEG standard allows, far past what any encoder writes;
+// - a sequential or progressive DC scan with less than half the data its
+//   blocks take at the least (past its data the decoder decodes zero bits).
+// Also false for anything the decoder would refuse while reading segments.
 bool JpegIsSafeToDecode(const std::vector<std::uint8_t>& bytes);
 
 // For bytes the decoder reads as a PNG: false when an image data chunk

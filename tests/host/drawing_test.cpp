@@ -17,36 +17,14 @@
 #include "tests/common/ParameterNumbers.h"
 #include "tests/common/PhotographSuite.h"
 #include "tests/host/drawing_peek.h"
+#include "tests/host/drawing_suite.h"
 
 namespace {
 
 using namespace host;
 using namespace test_pictures;
 using namespace parameter_numbers;
-
-constexpr char kCascadePath[] = "/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml";
-
-
-// At the default "Sensitivity" 0.7 the cascade also takes part of the
-// backdrop for a face; at 0.5 it finds the astronaut's face alone.
-constexpr float kOneFaceSensitivity = 0.5f;
-
-using Settings = std::initializer_list<std::pair<std::uint32_t, float>>;
-
-// The faces of the side-by-side frame are half as wide relative to it, so
-// it is scanned more finely.
-constexpr float kSideBySideScanResolution = 0.75f;
-
-// The photograph twice, side by side: two faces half the frame apart.
-Picture SideBySide(const Picture& photo)
-{
-    Picture twice{photo.width * 2, photo.height, {}};
-    twice.pixels.reserve(std::size_t{twice.width} * twice.height * 4);
-    for (std::uint32_t y = 0; y < photo.height; ++y)
-        for (int copy = 0; copy < 2; ++copy)
-            twice.pixels.insert(twice.pixels.end(), photo.At(0, y), photo.At(0, y) + std::size_t{photo.width} * 4);
-    return twice;
-}
+using namespace drawing_suite;
 
 // Pixels within `tolerance` channel steps of an RGB colour.
 int PixelsOfColour(const Picture& picture, int r, int g, int b, int tolerance = 3)
@@ -62,42 +40,7 @@ int PixelsOfColour(const Picture& picture, int r, int g, int b, int tolerance = 
 }
 
 // Every test here draws on the photograph.
-class DrawingTest : public PhotographSuite<DrawingTest> {
-protected:
-    void SetUp() override
-    {
-        PhotographSuite::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_FALSE(photograph->pixels.empty()) << "astronaut.png missing from " ZEV_TEST_DATA_DIR;
-    }
-
-    // An instance that finds faces and, unless told otherwise, puts nothing
-    // on them: no face effect, no built-in overlay, no network, no particles.
-    static std::unique_ptr<Instance> NewInstance(Settings settings)
-    {
-        auto instance = std::make_unique<Instance>(*plugin, FFGLViewportStruct{0, 0, 512, 512});
-        EXPECT_TRUE(instance->Valid());
-        EXPECT_EQ(instance->SetText(kCascadeFolder, kCascadePath), FF_SUCCESS);
-        EXPECT_EQ(instance->SetFloat(kDefaultAsset, kAssetNone), FF_SUCCESS);
-        EXPECT_EQ(instance->SetFloat(kSensitivity, kOneFaceSensitivity), FF_SUCCESS);
-        for (const auto& [index, value] : settings)
-            EXPECT_EQ(instance->SetFloat(index, value), FF_SUCCESS) << "parameter " << index;
-        return instance;
-    }
-};
-
-// The overlay quad's pixels for a face at "Overlay Scale" `scale`, without
-// jitter ("Show Network" off).
-PixelBox OverlayQuadPixels(const drawing_peek::FaceBox& face, float scale, const Picture& picture)
-{
-    const float cx = face.width * 0.5f + face.x;
-    const float cy = face.height * 0.5f + face.y;
-    const float k = scale * 2.8f + 0.2f;
-    const float hw = face.width * k * 0.5f;
-    const float hh = face.height * k * 0.5f;
-    return PixelsInside(cx - hw, hw + cx, cy - hh, hh + cy, picture, 1);
-}
+class DrawingTest : public drawing_suite::DrawingSuite<DrawingTest> {};
 
 // ---- face overlays ------------------------------------------------------------
 
@@ -310,8 +253,11 @@ TEST_F(DrawingTest, AllLayersTogetherLeaveTheFrameStateClean)
     EXPECT_EQ(IntegerState(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
     EXPECT_EQ(IntegerState(GL_TEXTURE_BINDING_2D), 0);
     EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
+    // One function for colour and alpha alike, whatever the layers drew with.
     EXPECT_EQ(IntegerState(GL_BLEND_SRC_RGB), GL_SRC_ALPHA);
     EXPECT_EQ(IntegerState(GL_BLEND_DST_RGB), GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_EQ(IntegerState(GL_BLEND_SRC_ALPHA), GL_SRC_ALPHA);
+    EXPECT_EQ(IntegerState(GL_BLEND_DST_ALPHA), GL_ONE_MINUS_SRC_ALPHA);
     float lineWidth = 0.0f;
     glGetFloatv(GL_LINE_WIDTH, &lineWidth);
     EXPECT_EQ(lineWidth, 1.0f);

@@ -58,10 +58,15 @@ Bytes BigEndian(std::uint32_t value, int size)
     return bytes;
 }
 
+Bytes CommittedFile(const char* folder, const std::string& name)
+{
+    std::ifstream file(fs::path(ZEV_SOURCE_DIR) / folder / name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 Bytes CrasherFile(const std::string& name)
 {
-    std::ifstream file(fs::path(ZEV_SOURCE_DIR) / "tests/data/overlay-crashers" / name, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return CommittedFile("tests/data/overlay-crashers", name);
 }
 
 // Formats the decoder would read, but that are not compiled in.
@@ -236,6 +241,10 @@ TEST_F(OverlayHostileFiles, EachIsRefusedWithItsLineOrLoads)
          kStillFailed},
         {"sequential JPEG of 4096 x 4096 without data", "sequential.jpg",
          CrasherFile("jpeg-4096-without-scan-data.jpg"), kStillFailed},
+        {"progressive JPEG that codes one of its three components", "one-component.jpg",
+         CommittedFile("tests/fuzz/cost-seeds", "jpeg-1024-one-of-three-components-scanned.jpg"), kStillFailed},
+        {"JPEG that codes each AC band alone in each bit", "every-band.jpg",
+         CommittedFile("tests/fuzz/cost-seeds", "jpeg-1024-every-band-alone-in-3-bits.jpg"), kStillFailed},
         {"PNG of 4096 x 4096 with eight bytes of data", "tiny.png", PngWithTinyData(), kStillFailed},
         {"run-length TGA of 4096 x 4096 without data", "rle.tga", RunLengthTgaHeaderOnly(), kStillFailed},
         {"BMP of 4096 x 4096 without data", "header.bmp", BmpHeaderOnly(), kStillFailed},

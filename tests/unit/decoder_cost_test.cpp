@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "effect/decoding/DecoderRewrites.h"
 #include "effect/decoding/OverlayDecoding.h"
 #include "tests/common/GifEncoding.h"
+#include "tests/common/JpegEncoding.h"
 #include "tests/common/PngEncoding.h"
 #include "tests/unit/decoder_memory_headroom.h"
 #include "tests/unit/overlay_test_files.h"
@@ -188,6 +190,41 @@ TEST(JpegProgression, ASequentialFrameWithoutAScanIsRefused)
     Bytes bytes = Joined(withoutScan);
     EXPECT_FALSE(JpegIsSafeToDecode(bytes));
     EXPECT_FALSE(DecodeStillPicture(bytes, kAnyTextureSide).pixels);
+}
+
+// A flat JPEG frame of the largest size, with these components and scans.
+Bytes LargestJpeg(bool progressive, std::vector<testfiles::JpegSampling> components,
+                  std::vector<testfiles::JpegScan> scans)
+{
+    return testfiles::EncodeFlatJpeg({8192, 8192, progressive, std::move(components), std::move(scans)});
+}
+
+// Each of these the decoder takes for seconds and up to 844 MiB; the guards
+// refuse them before it holds anything.
+TEST(JpegScanWork, FramesScannedFarTooOftenOrNotAtAllAreRefusedAtOnce)
+{
+    const std::vector<testfiles::JpegSampling> smallFirst = {{1, 1}, {4, 4}, {4, 4}};
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"grey, every AC band alone in 11 bits: 694 passes",
+         LargestJpeg(true, {{}}, testfiles::EveryBandInEveryBit(1, 10))},
+        {"4:4:4, a pass a coefficient: 64 passes",
+         LargestJpeg(true, {{}, {}, {}}, testfiles::PassesOverEveryBlock(3, 64))},
+        {"progressive, only the DC of a sixteenth of the picture",
+         LargestJpeg(true, smallFirst, {{{0}, 0, 0, 0, 0}})},
+        {"sequential, only a sixteenth of the picture", LargestJpeg(false, smallFirst, {{{0}, 0, 63, 0, 0}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LT(c.bytes.size(), kMiB);
+        Bytes bytes = c.bytes;
+        TheDecoderArena().ResetPeak();
+        EXPECT_FALSE(DecodeStillPicture(bytes, kAnyTextureSide).pixels);
+        EXPECT_EQ(TheDecoderArena().PeakBytes(), 0u);
+    }
 }
 
 // A GIF of `frames` frames of 1 x 1 pixel on a screen of the given size.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -215,21 +217,103 @@ TEST(TrackFacesTest, NoDetectionDropsEveryPreviousFace)
     EXPECT_TRUE(TrackFaces(previous, {}, 256, 256, 0.5f, 8.0f).empty());
 }
 
-TEST(TrackFacesTest, KeepsTheFirstDetectionsThenOrdersByArea)
+// The detector rectangle a face came from, back in scan pixels (y down).
+std::vector<std::array<std::int32_t, 4>> RectsOf(const std::vector<TrackedFace>& faces, float side)
 {
-    // Eight small detections, then two large ones that come too late.
+    const auto pixels = [side](float fraction) { return static_cast<std::int32_t>(std::lround(fraction * side)); };
+    std::vector<std::array<std::int32_t, 4>> rects;
+    for (const TrackedFace& face : faces)
+        rects.push_back({pixels(face.rawX), pixels(1.0f - face.rawY - face.rawHeight), pixels(face.rawWidth),
+                         pixels(face.rawHeight)});
+    return rects;
+}
+
+std::vector<std::array<std::int32_t, 4>> RectsOf(const std::vector<DetectionRect>& detections,
+                                                 const std::vector<int>& picked)
+{
+    std::vector<std::array<std::int32_t, 4>> rects;
+    for (int i : picked) {
+        const DetectionRect& d = detections[static_cast<std::size_t>(i)];
+        rects.push_back({d.x, d.y, d.width, d.height});
+    }
+    return rects;
+}
+
+// A 4 x 3 crowd of faces of one size on a 256 x 256 scan, rows 64 pixels
+// apart from the top, reported in the order given (indices into the crowd,
+// row by row from the top left).
+std::vector<DetectionRect> Crowd(const std::vector<int>& order)
+{
+    std::vector<DetectionRect> crowd;
+    for (int index : order)
+        crowd.push_back({(index % 4) * 64, (index / 4) * 64, 40, 40});
+    return crowd;
+}
+
+struct CrowdCase {
+    const char* what;
     std::vector<DetectionRect> detections;
+    float maxFaces;
+    std::vector<int> kept;  // indices into detections, in list order
+};
+
+TEST(TrackFacesTest, MoreDetectionsThanTheLimitKeepTheLargestThenTheHighestThenTheLeftmost)
+{
+    // Small faces first, then two large ones that the detector reports last.
+    std::vector<DetectionRect> lateLargeOnes;
     const std::int32_t sides[] = {10, 14, 12, 20, 16, 11, 18, 13, 100, 90};
     for (std::int32_t i = 0; i < 10; ++i)
-        detections.push_back({i * 20, 0, sides[i], sides[i]});
+        lateLargeOnes.push_back({i * 20, 0, sides[i], sides[i]});
+    const std::vector<int> largestEight = {8, 9, 3, 6, 4, 1, 7, 2};
+    std::vector<DetectionRect> oneLargerLowDown = Crowd({8, 9, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3});
+    oneLargerLowDown[3].width = oneLargerLowDown[3].height = 41;  // the bottom-right face
 
-    for (const float maxFaces : {8.0f, 8.9f, 20.0f}) {
-        SCOPED_TRACE(::testing::Message() << "maxFaces " << maxFaces);
-        const std::vector<TrackedFace> faces = TrackFaces({}, detections, 256, 256, 0.5f, maxFaces);
-        std::vector<float> areas;
-        for (const TrackedFace& face : faces)
-            areas.push_back(face.area);
-        EXPECT_EQ(areas, (std::vector<float>{400, 324, 256, 196, 169, 144, 121, 100}));
+    const CrowdCase cases[] = {
+        {"the largest eight, wherever the detector reports them", lateLargeOnes, 8.0f, largestEight},
+        {"a limit of 8.9 is 8", lateLargeOnes, 8.9f, largestEight},
+        {"no more than eight, whatever the limit says", lateLargeOnes, 20.0f, largestEight},
+        {"equal faces: the top two rows, each left to right", Crowd({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), 8.0f,
+         {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"the same crowd reported bottom up", Crowd({11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}), 8.0f,
+         {11, 10, 9, 8, 7, 6, 5, 4}},
+        {"the same crowd reported in a jumble", Crowd({7, 2, 11, 0, 9, 4, 1, 10, 6, 3, 8, 5}), 8.0f,
+         {3, 6, 1, 9, 5, 11, 8, 0}},
+        {"a lower limit cuts the same order shorter", Crowd({5, 11, 3, 8, 0, 10, 1, 9, 2, 7, 4, 6}), 3.0f,
+         {4, 6, 8}},
+        {"one larger face low down, then the top rows", oneLargerLowDown, 8.0f, {3, 8, 9, 10, 11, 4, 5, 6}},
+        {"equal areas at one corner: the narrower first",
+         {{0, 0, 40, 10}, {0, 0, 10, 40}, {0, 0, 20, 20}, {50, 0, 20, 20}, {100, 0, 20, 20}, {150, 0, 20, 20},
+          {200, 0, 20, 20}, {0, 100, 20, 20}, {50, 100, 20, 20}},
+         8.0f, {1, 2, 0, 3, 4, 5, 6, 7}},
+    };
+    for (const CrowdCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<TrackedFace> faces = TrackFaces({}, c.detections, 256, 256, 0.5f, c.maxFaces);
+        EXPECT_EQ(RectsOf(faces, 256.0f), RectsOf(c.detections, c.kept));
+    }
+}
+
+TEST(TrackFacesTest, AStillCrowdKeepsTheSameFacesWhateverTheDetectorOrder)
+{
+    // Frame after frame of the same crowd, each reported in another order:
+    // the list, smoothing included, comes out the same on every frame.
+    std::vector<int> order = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    std::vector<TrackedFace> previous = TrackFaces({}, Crowd(order), 256, 256, 0.5f, 8.0f);
+    const std::vector<TrackedFace> first = previous;
+    for (int frame = 0; frame < 20; ++frame) {
+        std::rotate(order.begin(), order.begin() + 5, order.end());
+        if (frame % 3 == 0)
+            std::reverse(order.begin(), order.end());
+        const std::vector<TrackedFace> faces = TrackFaces(previous, Crowd(order), 256, 256, 0.5f, 8.0f);
+        ASSERT_EQ(faces.size(), first.size());
+        for (std::size_t i = 0; i < faces.size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << "frame " << frame << ", face " << i);
+            EXPECT_EQ(faces[i].x, first[i].x);
+            EXPECT_EQ(faces[i].y, first[i].y);
+            EXPECT_EQ(faces[i].centerX, first[i].centerX);
+            EXPECT_EQ(faces[i].centerY, first[i].centerY);
+        }
+        previous = faces;
     }
 }
 
