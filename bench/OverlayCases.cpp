@@ -10,6 +10,7 @@
 #include <stb_image_write.h>
 
 #include "tests/common/AnimatedGifMaker.h"
+#include "tests/common/BmpEncoding.h"
 #include "tests/common/JpegEncoding.h"
 #include "tests/common/PngEncoding.h"
 
@@ -110,6 +111,33 @@ Bytes TinyFramesGif(int width, int height, int frameCount)
     return out;
 }
 
+// A run-length coded (RLE8) BMP of side x side: every pixel a run of its
+// own (the most work its codes can ask for), or a file that ends at once
+// (every pixel skipped, in a few bytes).
+Bytes RunLengthBmp(int side, bool everyPixelCoded)
+{
+    std::vector<testfiles::GifColour> palette;
+    for (int i = 0; i < 256; ++i)
+        palette.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), 90});
+    Bytes codes;
+    for (int y = 0; everyPixelCoded && y < side; ++y) {
+        for (int x = 0; x < side; ++x)
+            codes.insert(codes.end(), {1, static_cast<std::uint8_t>(x ^ y)});
+        codes.insert(codes.end(), {0, 0});  // end of line
+    }
+    codes.insert(codes.end(), {0, 1});  // end of bitmap
+    return testfiles::EncodeBmp({8, 40, 1, false}, side, side, palette, codes);
+}
+
+// An uncompressed 24-bit BMP of side x side, a gradient.
+Bytes PlainBmp(int side)
+{
+    Bytes rows(static_cast<std::size_t>(side) * static_cast<std::size_t>(side) * 3);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = static_cast<std::uint8_t>(i / 3 % 251);
+    return testfiles::EncodeBmp({24, 40, 0, false}, side, side, {}, rows);
+}
+
 // The path of name inside folder, holding bytes; empty on failure.
 std::string WriteFile(const std::string& folder, const char* name, const Bytes& bytes)
 {
@@ -162,6 +190,11 @@ std::vector<OverlayCase> WriteOverlayCases(const std::string& folder, std::strin
         {"GIF 16384 frames of 1x1", "tiny-frames.gif", TinyFramesGif(1, 1, 16384), ", the most admitted",
          LoadTarget::OneSecond},
         {"refused: GIF 200000 fr. of 1x1", "too-many-frames.gif", TinyFramesGif(1, 1, 200000), "", kRefused},
+        {"largest BMP: 24-bit 8192x8192", "largest.bmp", PlainBmp(8192), ", uncompressed", LoadTarget::None},
+        {"RLE8 BMP 8192x8192, a run a pixel", "dense-rle8.bmp", RunLengthBmp(8192, true), ", every pixel coded",
+         LoadTarget::None},
+        {"RLE8 BMP 8192x8192, ends at once", "empty-rle8.bmp", RunLengthBmp(8192, false), ", all transparent",
+         LoadTarget::None},
     };
     std::vector<OverlayCase> cases = {{"no overlay file", "", "", LoadTarget::None}};
     for (const FileToWrite& file : files) {

@@ -33,7 +33,8 @@ struct DecodedOverlay {
 
 // The first picture of a PNG, JPEG, BMP, TGA or GIF file, whatever its name
 // says. The bytes are rewritten in place first (DecoderRewrites.h, and the
-// GIF survey of OverlayFileRules.h).
+// GIF survey of OverlayFileRules.h); a run-length coded BMP, which the
+// decoder does not read, is decoded on its own (BmpForms.h).
 // gifBudgetBytes: as GifFitsBudget's budget.
 DecodedOverlay DecodeStillPicture(std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide,
                                   std::uint64_t gifBudgetBytes = kMaxGifDecodedBytes);
