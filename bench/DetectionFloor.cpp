@@ -3,9 +3,7 @@
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
-#include <opencv2/objdetect.hpp>
 
-#include "effect/FaceTracking.h"
 #include "effect/ScanImage.h"
 
 namespace bench {
@@ -26,48 +24,54 @@ cv::Mat UprightScanImage(const render::Picture& frameUpright, const ScanDimensio
     return colour;
 }
 
-int DetectOnce(cv::CascadeClassifier& cascade, const cv::Mat& colour, const DetectorSettings& settings)
+}  // namespace
+
+DetectionFrames::DetectionFrames(const render::Picture& frameUpright, const std::string& cascadeFile,
+                                 const DetectionParameters& parameters)
 {
+    try {
+        if (!cascade.load(cascadeFile))
+            error = "can't load the cascade \"" + cascadeFile + "\"";
+    } catch (const cv::Exception& exception) {
+        error = "can't load the cascade \"" + cascadeFile + "\": " + exception.what();
+    }
+    const ScanDimensions scan = ScanSize(frameUpright.width, frameUpright.height, parameters.scanResolution);
+    colour = UprightScanImage(frameUpright, scan);
+    settings = DetectorSettingsFor(parameters.sensitivity, parameters.minFaceSize, scan.width);
+}
+
+bool DetectionFrames::RunFrame(std::string& runError)
+{
+    if (!error.empty()) {
+        runError = error;
+        return false;
+    }
     cv::Mat grey;
     cv::cvtColor(colour, grey, cv::COLOR_RGBA2GRAY, 0);
     cv::equalizeHist(grey, grey);
     std::vector<cv::Rect> found;
     cascade.detectMultiScale(grey, found, settings.scaleFactor, settings.minNeighbours, cv::CASCADE_SCALE_IMAGE,
                              cv::Size(settings.minSize, settings.minSize), cv::Size(0, 0));
-    return static_cast<int>(found.size());
+    faces = static_cast<int>(found.size());
+    return true;
 }
-
-}  // namespace
 
 DetectionMeasurement TimeDetection(const render::Picture& frameUpright, const std::string& cascadeFile,
                                    const DetectionParameters& parameters, FrameCounts counts)
 {
     DetectionMeasurement measurement;
-    cv::CascadeClassifier cascade;
-    try {
-        if (!cascade.load(cascadeFile))
-            measurement.error = "can't load the cascade \"" + cascadeFile + "\"";
-    } catch (const cv::Exception& exception) {
-        measurement.error = "can't load the cascade \"" + cascadeFile + "\": " + exception.what();
-    }
-    if (!measurement.error.empty())
-        return measurement;
-
-    const ScanDimensions scan = ScanSize(frameUpright.width, frameUpright.height, parameters.scanResolution);
-    measurement.scanWidth = scan.width;
-    measurement.scanHeight = scan.height;
-    const cv::Mat colour = UprightScanImage(frameUpright, scan);
-    const DetectorSettings settings =
-        DetectorSettingsFor(parameters.sensitivity, parameters.minFaceSize, scan.width);
-
-    for (int run = 0; run < counts.warmup; ++run)
-        DetectOnce(cascade, colour, settings);
+    DetectionFrames detection(frameUpright, cascadeFile, parameters);
+    measurement.scanWidth = detection.ScanWidth();
+    measurement.scanHeight = detection.ScanHeight();
+    for (int run = 0; run < counts.warmup && measurement.error.empty(); ++run)
+        detection.RunFrame(measurement.error);
     std::vector<double> times;
-    for (int run = 0; run < counts.timed; ++run) {
+    for (int run = 0; run < counts.timed && measurement.error.empty(); ++run) {
         const Stopwatch stopwatch;
-        measurement.faces = DetectOnce(cascade, colour, settings);
+        detection.RunFrame(measurement.error);
         times.push_back(stopwatch.ElapsedMs());
     }
+    measurement.faces = detection.Faces();
     measurement.stats = Summarise(times);
     return measurement;
 }

@@ -10,16 +10,47 @@
 
 #include <string>
 
+#include <opencv2/core.hpp>
+#include <opencv2/objdetect.hpp>
+
 #include "FrameStats.h"
-#include "PluginTiming.h"
+#include "Rounds.h"
+#include "effect/FaceTracking.h"
 #include "tools/render/Picture.h"
 
 namespace bench {
+
+struct FrameCounts {
+    int warmup = 10;
+    int timed = 60;
+};
 
 struct DetectionParameters {
     float scanResolution = 0.5f;
     float sensitivity = 0.7f;
     float minFaceSize = 0.3f;
+};
+
+// The detection of one frame, made ready once and run as often as wanted.
+class DetectionFrames : public FrameSource {
+public:
+    // Loads the cascade and makes the scan image; Error() says when that failed.
+    DetectionFrames(const render::Picture& frameUpright, const std::string& cascadeFile,
+                    const DetectionParameters& parameters);
+
+    const std::string& Error() const { return error; }
+    bool RunFrame(std::string& error) override;
+
+    int ScanWidth() const { return colour.cols; }
+    int ScanHeight() const { return colour.rows; }
+    int Faces() const { return faces; }  // found by the last run
+
+private:
+    cv::CascadeClassifier cascade;
+    cv::Mat colour;
+    DetectorSettings settings;
+    int faces = 0;
+    std::string error;
 };
 
 struct DetectionMeasurement {
@@ -30,6 +61,7 @@ struct DetectionMeasurement {
     std::string error;   // set when nothing was measured
 };
 
+// Warm-up runs, then the timed ones, one after another.
 DetectionMeasurement TimeDetection(const render::Picture& frameUpright, const std::string& cascadeFile,
                                    const DetectionParameters& parameters, FrameCounts counts);
 

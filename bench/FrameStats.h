@@ -1,6 +1,6 @@
 // Frame times in milliseconds, summed up.
 //
-// Guarantees: Summarise never divides by zero (an empty list gives zeros).
+// Guarantees: nothing here divides by zero (an empty list gives zeros).
 // Left to the caller: measuring the times.
 #pragma once
 
@@ -16,6 +16,20 @@ struct FrameStats {
 };
 
 FrameStats Summarise(std::vector<double> millisecondsPerFrame);
+
+double Median(std::vector<double> values);
+
+// A figure taken once a round: the median of the rounds' values, and the
+// lowest and the highest of them.
+struct RoundFigure {
+    double median = 0.0;
+    double low = 0.0;
+    double high = 0.0;
+    // How far apart the rounds lie, as a share of the median (0 for a median of 0).
+    double SpreadShare() const { return median != 0.0 ? (high - low) / median : 0.0; }
+};
+
+RoundFigure FigureOfRounds(const std::vector<double>& perRound);
 
 class Stopwatch {
 public:

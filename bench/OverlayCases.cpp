@@ -10,6 +10,7 @@
 #include <stb_image_write.h>
 
 #include "tests/common/AnimatedGifMaker.h"
+#include "tests/common/BmpEncoding.h"
 #include "tests/common/JpegEncoding.h"
 #include "tests/common/PngEncoding.h"
 
@@ -124,6 +125,33 @@ Bytes OnlyImageRefusedGif()
     return out;
 }
 
+// A run-length coded (RLE8) BMP of side x side: every pixel a run of its
+// own (the most work its codes can ask for), or a file that ends at once
+// (every pixel skipped, in a few bytes).
+Bytes RunLengthBmp(int side, bool everyPixelCoded)
+{
+    std::vector<testfiles::GifColour> palette;
+    for (int i = 0; i < 256; ++i)
+        palette.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), 90});
+    Bytes codes;
+    for (int y = 0; everyPixelCoded && y < side; ++y) {
+        for (int x = 0; x < side; ++x)
+            codes.insert(codes.end(), {1, static_cast<std::uint8_t>(x ^ y)});
+        codes.insert(codes.end(), {0, 0});  // end of line
+    }
+    codes.insert(codes.end(), {0, 1});  // end of bitmap
+    return testfiles::EncodeBmp({8, 40, 1, false}, side, side, palette, codes);
+}
+
+// An uncompressed 24-bit BMP of side x side, a gradient.
+Bytes PlainBmp(int side)
+{
+    Bytes rows(static_cast<std::size_t>(side) * static_cast<std::size_t>(side) * 3);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = static_cast<std::uint8_t>(i / 3 % 251);
+    return testfiles::EncodeBmp({24, 40, 0, false}, side, side, {}, rows);
+}
+
 // The path of name inside folder, holding bytes; empty on failure.
 std::string WriteFile(const std::string& folder, const char* name, const Bytes& bytes)
 {
@@ -147,40 +175,55 @@ std::vector<OverlayCase> WriteOverlayCases(const std::string& folder, std::strin
         const char* name;
         Bytes bytes;
         const char* holds;
+        LoadTarget target;
     };
+    constexpr LoadTarget kRefused = LoadTarget::NormalFramePlus250Ms;
     const Bytes largestJpeg = GradientJpeg(8192, 8192);
     const FileToWrite files[] = {
-        {"largest still: JPEG 8192x8192", "largest.jpg", largestJpeg, ", a gradient"},
-        {"largest still: PNG 8192x8192", "largest.png", FlatPng(8192, 8192, 8192, 8192), ", flat rows"},
-        {"camera JPEG 5000x4000", "camera.jpg", GradientJpeg(5000, 4000), ", a gradient"},
+        {"largest still: JPEG 8192x8192", "largest.jpg", largestJpeg, ", a gradient", LoadTarget::None},
+        {"largest still: PNG 8192x8192", "largest.png", FlatPng(8192, 8192, 8192, 8192), ", flat rows",
+         LoadTarget::None},
+        {"camera JPEG 5000x4000", "camera.jpg", GradientJpeg(5000, 4000), ", a gradient", LoadTarget::None},
         {"largest GIF: 1024x1024, 256 fr.", "largest.gif", gif_maker::MovingCheckerboardGif(1024, 1024, 256),
-         ", 1 GiB decoded"},
+         ", 1 GiB decoded", LoadTarget::None},
         {"screencast GIF: 640x421, 783 fr.", "screencast.gif", gif_maker::MovingCheckerboardGif(640, 421, 783),
-         ", 805 MiB decoded, whole frames"},
+         ", 805 MiB decoded, whole frames", LoadTarget::None},
         {"screencast GIF, changed areas", "screencast-areas.gif", gif_maker::ChangedAreasGif(640, 421, 783),
-         ", 805 MiB decoded, 160x120 areas"},
-        {"refused: PNG 1x1 data for 256 MiB", "inflating.png", FlatPng(1, 1, 1u << 16, 1u << 10), ""},
-        {"refused: JPEG 8192x8192, no scan", "no-scan.jpg", WithoutScans(largestJpeg), ""},
+         ", 805 MiB decoded, 160x120 areas", LoadTarget::None},
+        {"refused: PNG 1x1 data for 256 MiB", "inflating.png", FlatPng(1, 1, 1u << 16, 1u << 10), "", kRefused},
+        {"refused: JPEG 8192x8192, no scan", "no-scan.jpg", WithoutScans(largestJpeg), "", kRefused},
         {"JPEG 8192x8192 3 comp., 16 passes", "most-passes.jpg",
-         LargestProgressiveJpeg({{}, {}, {}}, testfiles::PassesOverEveryBlock(3, 16)), ", flat, the most admitted"},
+         LargestProgressiveJpeg({{}, {}, {}}, testfiles::PassesOverEveryBlock(3, 16)), ", flat, the most admitted",
+         LoadTarget::None},
         {"refused: JPEG 8192 grey, 694 scans", "every-band-alone.jpg",
-         LargestProgressiveJpeg({{}}, testfiles::EveryBandInEveryBit(1, 10)), ", grey, flat"},
-        {"refused: JPEG 8192, 1 of 3 scanned", "one-component-scanned.jpg", OneOfThreeComponentsScanned(), ""},
-        {"refused: GIF as .png, no frame", "frameless-gif.png", TinyFramesGif(8192, 8192, 0), ", 8192x8192 screen"},
-        {"refused: GIF, only image refused", "refused-image.gif", OnlyImageRefusedGif(), ", 8192x8192 screen"},
-        {"GIF as .png, one 1x1 frame", "one-frame-gif.png", TinyFramesGif(8192, 8192, 1), ", 8192x8192 screen"},
-        {"GIF 8192x8192, 4 frames of 1x1", "screen-frames.gif", TinyFramesGif(8192, 8192, 4), ", 1 GiB decoded"},
-        {"GIF 16384 frames of 1x1", "tiny-frames.gif", TinyFramesGif(1, 1, 16384), ", the most admitted"},
-        {"refused: GIF 200000 fr. of 1x1", "too-many-frames.gif", TinyFramesGif(1, 1, 200000), ""},
+         LargestProgressiveJpeg({{}}, testfiles::EveryBandInEveryBit(1, 10)), ", grey, flat", kRefused},
+        {"refused: JPEG 8192, 1 of 3 scanned", "one-component-scanned.jpg", OneOfThreeComponentsScanned(), "",
+         kRefused},
+        {"refused: GIF as .png, no frame", "frameless-gif.png", TinyFramesGif(8192, 8192, 0), ", 8192x8192 screen",
+         kRefused},
+        {"refused: GIF, only image refused", "refused-image.gif", OnlyImageRefusedGif(), ", 8192x8192 screen",
+         kRefused},
+        {"GIF as .png, one 1x1 frame", "one-frame-gif.png", TinyFramesGif(8192, 8192, 1), ", 8192x8192 screen",
+         LoadTarget::None},
+        {"GIF 8192x8192, 4 frames of 1x1", "screen-frames.gif", TinyFramesGif(8192, 8192, 4), ", 1 GiB decoded",
+         LoadTarget::None},
+        {"GIF 16384 frames of 1x1", "tiny-frames.gif", TinyFramesGif(1, 1, 16384), ", the most admitted",
+         LoadTarget::OneSecond},
+        {"refused: GIF 200000 fr. of 1x1", "too-many-frames.gif", TinyFramesGif(1, 1, 200000), "", kRefused},
+        {"largest BMP: 24-bit 8192x8192", "largest.bmp", PlainBmp(8192), ", uncompressed", LoadTarget::None},
+        {"RLE8 BMP 8192x8192, a run a pixel", "dense-rle8.bmp", RunLengthBmp(8192, true), ", every pixel coded",
+         LoadTarget::None},
+        {"RLE8 BMP 8192x8192, ends at once", "empty-rle8.bmp", RunLengthBmp(8192, false), ", all transparent",
+         LoadTarget::None},
     };
-    std::vector<OverlayCase> cases = {{"no overlay file", "", ""}};
+    std::vector<OverlayCase> cases = {{"no overlay file", "", "", LoadTarget::None}};
     for (const FileToWrite& file : files) {
         const std::string path = WriteFile(folder, file.name, file.bytes);
         if (path.empty()) {
             error = "can't write " + (std::filesystem::path(folder) / file.name).string();
             return {};
         }
-        cases.push_back({file.label, path, Kilobytes(file.bytes) + file.holds});
+        cases.push_back({file.label, path, Kilobytes(file.bytes) + file.holds, file.target});
     }
     return cases;
 }

@@ -16,10 +16,18 @@
 
 namespace bench {
 
+// What the frame that loads a file may cost at most.
+enum class LoadTarget {
+    None,
+    NormalFramePlus250Ms,  // a refused file: a normal frame and 250 ms
+    OneSecond,             // the GIF of the most tiny frames admitted
+};
+
 struct OverlayCase {
     std::string label;
     std::string file;  // empty for the row without an overlay file
     std::string note;  // the file's size and what it holds
+    LoadTarget target = LoadTarget::None;
 };
 
 // The cases with their files written into folder; empty, with the reason in

@@ -1,29 +1,24 @@
-// Timing the whole plug-in as a host runs it: one instance per measurement,
-// the same input texture every frame, glFinish after each frame so the GL
-// work the frame queued is inside its time.
+// Timing the whole plug-in as a host runs it: one instance per setting, the
+// same input texture every frame, glFinish after each frame so the GL work
+// the frame queued is inside its time.
 //
 // Guarantees: instantiation and parameter setting stay outside the timed
 // frames; a frame the plug-in answers FF_FAIL, or a refused instance or
-// value, fails the measurement with a message rather than timing nothing.
+// value, fails with a message rather than timing nothing.
 // Left to the caller: the current GL context and the loaded library.
 #pragma once
 
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "FrameStats.h"
+#include "Rounds.h"
 #include "tools/host/GLHelpers.h"
 #include "tools/host/PluginLibrary.h"
 #include "tools/render/ParameterTable.h"
 #include "tools/render/Picture.h"
 
 namespace bench {
-
-struct FrameCounts {
-    int warmup = 10;
-    int timed = 60;
-};
 
 // The input texture and host framebuffer of one frame size.
 class BenchScene {
@@ -49,19 +44,29 @@ struct PluginBenchSetup {
     const render::ParameterTable& table;
     std::string cascadeFile;
     const render::Picture& picture;  // top row first
-    FrameCounts counts;
+    RoundCounts counts;
 };
 
-struct PluginMeasurement {
-    FrameStats stats;
-    double firstFrameMs = 0.0;             // the instance's first frame, warm-up or not
-    std::optional<int> facesInLastFrame;   // when the peek is possible
-    std::optional<bool> cascadeLoaded;     // likewise
-    std::string error;                     // set when nothing was measured
-};
+// One instance of the plug-in, its values sent, run frame by frame.
+class PluginFrames : public FrameSource {
+public:
+    PluginFrames(const host::PluginLibrary& plugin, const BenchScene& scene) : plugin(plugin), scene(scene) {}
 
-PluginMeasurement TimePlugin(const host::PluginLibrary& plugin, const std::string& pluginPath,
-                             const BenchScene& scene, const std::vector<render::ResolvedValue>& values,
-                             FrameCounts counts);
+    // Creates the instance and sends the values; false, with the reason, when
+    // the plug-in refuses either.
+    bool Start(const std::vector<render::ResolvedValue>& values, std::string& error);
+    bool RunFrame(std::string& error) override;
+
+    // The instance's first frame, the one that runs a pending overlay load.
+    double FirstFrameMs() const { return firstFrameMs; }
+    host::FFInstanceID Id() const { return instance ? instance->Id() : nullptr; }
+
+private:
+    const host::PluginLibrary& plugin;
+    const BenchScene& scene;
+    std::unique_ptr<host::Instance> instance;
+    int framesRun = 0;
+    double firstFrameMs = 0.0;
+};
 
 }  // namespace bench

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
-
+#include "Comparison.h"
+#include "Progress.h"
 #include "WorstCasePeek.h"
 #include "tools/render/EffectPeek.h"
 #include "tools/render/ParameterPlan.h"
@@ -63,34 +63,38 @@ std::vector<render::ResolvedValue> Values(const PluginBenchSetup& setup, bool dr
     return values;
 }
 
-void RunFrames(const host::Instance& instance, const BenchScene& scene, int frames)
+// The load the timed frames will see, after the warm-up.
+bool Reached(const host::FFInstanceID instance, DrawingLoad& load)
 {
-    const host::FFGLTextureStruct record = scene.Input().Record();
-    for (int frame = 0; frame < frames; ++frame) {
-        scene.Output().Bind();
-        instance.ProcessFrame(&record, scene.Output().Name());
-    }
-    glFinish();
+    load = PeekDrawingLoad(instance);
+    return load.faces == 8 && load.particles == 512;
 }
 
-// The load the timed frames will see: the run is a pure function of the
-// frames, so a separate instance after the warm-up shows it.
-DrawingLoad LoadAfterWarmup(const PluginBenchSetup& setup, const BenchScene& scene,
-                            const std::vector<render::ResolvedValue>& values, int warmup, std::string& error)
+void PrintRow(const char* label, const SettingTimes& times)
 {
-    host::Instance instance(setup.plugin, scene.Viewport());
-    if (!instance.Valid() || !render::SendParameterValues(instance, values, error)) {
-        if (error.empty())
-            error = "the plug-in refused to create an instance";
-        return {};
-    }
-    RunFrames(instance, scene, warmup);
-    return PeekDrawingLoad(instance.Id());
+    const double median = times.MedianMs();
+    const RoundFigure rounds = times.Rounds();
+    Say("  %-44s %9.2f %9.2f to %-9.2f %6.1f\n", label, median, rounds.low, rounds.high, 1000.0 / median);
 }
 
-void PrintRow(const char* label, const FrameStats& stats)
+// The drawing's cost, round by round: the heavy frame less the bare one,
+// told apart to a tenth of the bare frame.
+void PrintDrawingCost(const SettingTimes& heavy, const SettingTimes& bare)
 {
-    std::printf("  %-44s %9.2f %10.2f %8.1f\n", label, stats.meanMs, stats.medianMs, stats.FramesPerSecond());
+    const std::vector<double> h = heavy.RoundMedians();
+    const std::vector<double> b = bare.RoundMedians();
+    std::vector<double> differences;
+    for (std::size_t round = 0; round < h.size(); ++round)
+        differences.push_back(h[round] - b[round]);
+    const Comparison comparison = Compare(differences, bare.MedianMs() * 0.1, "ms",
+                                          {{"everything drawn", heavy.Rounds()}, {"nothing drawn on top", bare.Rounds()}});
+    const RoundFigure& cost = comparison.figure;
+    if (!comparison.cantCompare.empty())
+        Say("  the drawing's cost can't be compared: %s\n", comparison.cantCompare.c_str());
+    else if (cost.median < 0.0)
+        Say("  the drawing adds no measurable time (rounds from %+.2f to %+.2f ms)\n", cost.low, cost.high);
+    else
+        Say("  the drawing adds %.2f ms (rounds from %+.2f to %+.2f ms)\n", cost.median, cost.low, cost.high);
 }
 
 }  // namespace
@@ -101,34 +105,42 @@ bool MeasureWorstCase(const PluginBenchSetup& setup, int width, int height)
         std::fprintf(stderr, "frame_bench: the worst case needs the plug-in built with this tree\n");
         return false;
     }
-    const BenchScene scene(Tiled(setup.picture, width, height));
-    FrameCounts counts = setup.counts;
+    RoundCounts counts = setup.counts;
     // At 3.8 new particles a frame the pool is full after 135 frames, and the
-    // first of them die after about 500.
+    // first of them die after about 500: the timed frames end before that.
     counts.warmup = std::max(counts.warmup, 150);
-    counts.timed = std::min(counts.timed, 300);
-
+    counts.framesPerRound = std::max(1, std::min(counts.framesPerRound, 300 / std::max(counts.rounds, 1)));
+    Say("\n%d x %d, the photograph 4 x 2: 8 faces with \"Logo Nodes\", the network and 512 smoke particles, "
+        "against the same frame with nothing drawn on top; %d warm-up frames, then %d rounds of %d frames\n",
+        width, height, counts.warmup, counts.rounds, counts.framesPerRound);
+    const BenchScene scene(Tiled(setup.picture, width, height));
+    PluginFrames heavy(setup.plugin, scene);
+    PluginFrames bare(setup.plugin, scene);
     std::string error;
-    const auto drawing = Values(setup, true);
-    const DrawingLoad load = LoadAfterWarmup(setup, scene, drawing, counts.warmup, error);
-    if (!error.empty() || load.faces != 8 || load.particles != 512) {
-        std::fprintf(stderr, "frame_bench: worst case not reached (%d faces, %d particles) %s\n", load.faces,
-                     load.particles, error.c_str());
+    const std::string what = std::to_string(width) + " x " + std::to_string(height) + " with 8 faces";
+    if (!heavy.Start(Values(setup, true), error) || !bare.Start(Values(setup, false), error) ||
+        !WarmUp({&heavy, &bare}, counts.warmup, what, error)) {
+        std::fprintf(stderr, "frame_bench: worst case: %s\n", error.c_str());
         return false;
     }
-    const PluginMeasurement heavy = TimePlugin(setup.plugin, setup.pluginPath, scene, drawing, counts);
-    const PluginMeasurement bare = TimePlugin(setup.plugin, setup.pluginPath, scene, Values(setup, false), counts);
-    if (!heavy.error.empty() || !bare.error.empty()) {
-        std::fprintf(stderr, "frame_bench: worst case: %s%s\n", heavy.error.c_str(), bare.error.c_str());
+    DrawingLoad load;
+    if (!Reached(heavy.Id(), load)) {
+        std::fprintf(stderr, "frame_bench: worst case not reached (%d faces, %d particles)\n", load.faces,
+                     load.particles);
         return false;
     }
+    Say("  reached after the warm-up: %d faces, %d live particles\n", load.faces, load.particles);
 
-    std::printf("\n%d x %d, the photograph 4 x 2: %d faces, %d live particles\n", width, height, load.faces,
-                load.particles);
-    std::printf("  %-44s %9s %10s %8s\n", "", "mean ms", "median ms", "fps");
-    PrintRow("Logo Nodes + network + 512 smoke particles", heavy.stats);
-    PrintRow("same frame, nothing drawn on top", bare.stats);
-    std::printf("  the drawing adds %.2f ms (medians)\n", heavy.stats.medianMs - bare.stats.medianMs);
+    counts.warmup = 0;
+    std::vector<SettingTimes> times;
+    if (!TimeInRounds({&heavy, &bare}, counts, what, times, error)) {
+        std::fprintf(stderr, "frame_bench: worst case: %s\n", error.c_str());
+        return false;
+    }
+    Say("  %-44s %9s %22s %6s\n", "", "median ms", "round medians, ms", "fps");
+    PrintRow("Logo Nodes + network + 512 smoke particles", times[0]);
+    PrintRow("same frame, nothing drawn on top", times[1]);
+    PrintDrawingCost(times[0], times[1]);
     return true;
 }
 

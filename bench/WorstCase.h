@@ -1,16 +1,15 @@
 // The heaviest frame the drawing can make: eight faces, each with the "Logo
 // Nodes" look (nine nodes, their lines and sprites), the network between
-// them, and the particle pool full at 512 live particles.
+// them, and the particle pool full at 512 live particles, timed side by side
+// with the same frame with nothing drawn on top.
 //
 // Guarantees: the frame is the astronaut photograph tiled four by two, so
 // the real detector finds the eight faces; the state is checked (faces and
 // live particles, read from the effect object of the plug-in built with this
-// tree) before it is timed, and a frame that falls short is reported, not
-// timed. The same frame with nothing drawn on top is timed beside it.
+// tree) after the warm-up, and a frame that falls short is reported, not
+// timed. The heading comes before the measuring.
 // Left to the caller: the current GL context and the loaded library.
 #pragma once
-
-#include <string>
 
 #include "PluginTiming.h"
 

@@ -1,29 +1,34 @@
 // frame_bench: how long the whole plug-in takes per frame, against the floor
 // that face detection alone sets, at 1280 x 720 and 1920 x 1080 with the
-// astronaut's face in the frame and default parameters.
+// astronaut's face in the frame; the worst case of eight faces with
+// everything drawn on top; the frames that load the costliest overlay files;
+// and the frames with cascades that accept every window. See kUsageText.
 //
-//   frame_bench [--warmup N] [--frames N] [--log] [--overlays-only]
-//
-// It also times the frames with overlay files that cost the most: a broken
-// PNG claiming a huge picture, and a large animated GIF (--overlays-only
-// runs just that part).
 // The floor is OpenCV's part of detection (grey, equalise, detectMultiScale
 // on the plug-in's own scan image and settings) plus the plug-in with no
 // cascade (its GL work only). The plug-in's own work is what it adds on top.
+// Every figure that is compared with another is timed beside it, round by
+// round (Rounds.h), and compared only when the rounds were steady
+// (Comparison.h).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include <opencv2/core.hpp>
 
+#include "CascadeCost.h"
+#include "Comparison.h"
 #include "DetectionFloor.h"
 #include "OverlayCost.h"
 #include "PluginTiming.h"
+#include "Progress.h"
 #include "WorstCase.h"
 #include "tools/host/HeadlessGLContext.h"
+#include "tools/host/UsageAnswer.h"
 #include "tools/render/CascadeLocation.h"
 #include "tools/render/EffectPeek.h"
 #include "tools/render/ParameterPlan.h"
@@ -35,8 +40,32 @@ namespace {
 namespace fs = std::filesystem;
 using namespace bench;
 
+constexpr char kUsageText[] =
+    "Usage: frame_bench [--warmup N] [--rounds N] [--frames N] [--log] [--overlays-only | --cascades-only]\n"
+    "\n"
+    "Times the ZEV FaceTracker plug-in built with this tree, frame by frame, on\n"
+    "Mesa's OpenGL with the astronaut photograph: at 1280 x 720 and 1920 x 1080\n"
+    "against the floor that OpenCV's detection and the plug-in's GL work set, at\n"
+    "three \"Scan Resolution\" values, with eight faces and everything drawn on\n"
+    "top, in the frames that load the costliest overlay files, and with cascades\n"
+    "that accept every window the detector tries. Settings that are compared run\n"
+    "side by side, a frame of each in turn, round after round; each is reported\n"
+    "as the median of its frames with the lowest and highest round median. When\n"
+    "the rounds differ too much (a busy machine), it says it can't compare rather\n"
+    "than printing a share or a difference. It ends with each target met, missed,\n"
+    "or that it can't tell.\n"
+    "\n"
+    "  --warmup N        untimed frames of each setting first (default 10)\n"
+    "  --rounds N        rounds (default 6; the overlay files take at most 3)\n"
+    "  --frames N        timed frames of each setting in a round (default 10)\n"
+    "  --log             the plug-in's log lines on stderr\n"
+    "  --overlays-only   only the frames with the overlay files\n"
+    "  --cascades-only   only the frames with the cascades\n"
+    "  -h, --help        this text\n";
+
 bool g_echoLog = false;
 bool g_overlaysOnly = false;
+bool g_cascadesOnly = false;
 
 void PluginLog(const char* line)
 {
@@ -44,50 +73,54 @@ void PluginLog(const char* line)
         std::fprintf(stderr, "%s\n", line != nullptr ? line : "");
 }
 
-void Complain(const std::string& message)
-{
-    std::fprintf(stderr, "frame_bench: %s\n", message.c_str());
-}
-
 int Fail(const std::string& message)
 {
-    Complain(message);
+    std::fprintf(stderr, "frame_bench: %s\n", message.c_str());
     return 1;
 }
 
 bool Failed(const std::string& message)
 {
-    Complain(message);
+    Fail(message);
     return false;
 }
 
 struct BenchOptions {
-    FrameCounts counts;
+    RoundCounts counts;
+    bool help = false;
     std::string error;
 };
+
+// The value of a counted option; false when it is no whole number in range.
+bool ParseCountOption(const std::string& option, const std::string& value, RoundCounts& counts)
+{
+    if (option == "--warmup" && value == "0") {
+        counts.warmup = 0;
+        return true;
+    }
+    const auto count = render::ParseFrameCount(value);
+    if (!count)
+        return false;
+    (option == "--warmup" ? counts.warmup : option == "--rounds" ? counts.rounds : counts.framesPerRound) = *count;
+    return true;
+}
 
 BenchOptions ParseOptions(int argc, char** argv)
 {
     BenchOptions options;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc && options.error.empty(); ++i) {
         const std::string argument = argv[i];
-        if (argument == "--log" || argument == "--overlays-only") {
-            (argument == "--log" ? g_echoLog : g_overlaysOnly) = true;
-            continue;
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+        } else if (argument == "--log" || argument == "--overlays-only" || argument == "--cascades-only") {
+            (argument == "--log" ? g_echoLog : argument == "--overlays-only" ? g_overlaysOnly : g_cascadesOnly) = true;
+        } else if (argument == "--warmup" || argument == "--rounds" || argument == "--frames") {
+            const std::string value = i + 1 < argc ? argv[++i] : "";
+            if (!ParseCountOption(argument, value, options.counts))
+                options.error = argument + " takes a whole number, not \"" + value + "\"";
+        } else {
+            options.error = "unknown option " + argument;
         }
-        const bool warmup = argument == "--warmup";
-        if ((!warmup && argument != "--frames") || i + 1 >= argc) {
-            options.error = "usage: frame_bench [--warmup N] [--frames N] [--log] [--overlays-only]";
-            return options;
-        }
-        const std::string value = argv[++i];
-        const auto count = render::ParseFrameCount(value);
-        if (warmup && value == "0")
-            options.counts.warmup = 0;
-        else if (!count)
-            options.error = argument + " takes a whole number of frames, not \"" + value + "\"";
-        else
-            (warmup ? options.counts.warmup : options.counts.timed) = *count;
     }
     return options;
 }
@@ -120,109 +153,162 @@ std::string CascadeBesidePlugin(const std::string& pluginPath)
     return {};
 }
 
-// Everything one run of the bench needs beyond the GL context.
-struct BenchSetup {
-    const host::PluginLibrary& plugin;
-    std::string pluginPath;
-    render::ParameterTable table;
-    std::string cascadeFile;
-    std::string emptyFolder;
-    render::Picture picture;
-    FrameCounts counts;
-};
-
 float DefaultOf(const render::ParameterTable& table, const char* name)
 {
     const render::ParameterInfo* parameter = render::FindParameter(table, name);
     return parameter != nullptr ? parameter->defaultValue : 0.0f;
 }
 
-std::vector<render::ResolvedValue> Values(const BenchSetup& setup,
-                                          const std::vector<render::ParameterAssignment>& assignments,
-                                          const std::string& cascadeFile, std::string& error)
+// The plug-in of one row: its values sent, and a check on its cascade.
+bool StartPlugin(PluginFrames& plugin, const PluginBenchSetup& setup,
+                 const std::vector<render::ParameterAssignment>& assignments, const std::string& cascadeFile,
+                 bool wantsCascade)
 {
     const render::ParameterPlan plan = render::PlanParameterValues(setup.table, assignments, cascadeFile);
-    error = plan.error;
-    return plan.values;
+    std::string error = plan.error;
+    if (!error.empty() || !plugin.Start(plan.values, error))
+        return Failed(error);
+    if (render::EffectPeek(setup.pluginPath).CascadeLoaded(plugin.Id()) == !wantsCascade)
+        return Failed(wantsCascade ? "the plug-in loaded no cascade" : "the GL-only run found a cascade");
+    return true;
 }
 
-void PrintRow(const char* label, const FrameStats& stats, const std::string& note)
+void PrintHeading(const char* first)
 {
-    std::printf("  %-30s %9.2f %10.2f %8.1f   %s\n", label, stats.meanMs, stats.medianMs, stats.FramesPerSecond(),
-                note.c_str());
+    Say("  %-32s %9s %22s %6s\n", first, "median ms", "round medians, ms", "fps");
 }
 
-std::string FacesNote(const std::optional<int>& faces)
+void PrintRow(const char* label, const SettingTimes& times, const std::string& note)
 {
+    const double median = times.MedianMs();
+    const RoundFigure rounds = times.Rounds();
+    Say("  %-32s %9.2f %9.2f to %-9.2f %6.1f   %s\n", label, median, rounds.low, rounds.high,
+        median > 0.0 ? 1000.0 / median : 0.0, note.c_str());
+}
+
+std::string FacesNote(const PluginBenchSetup& setup, const PluginFrames& plugin)
+{
+    const auto faces = render::EffectPeek(setup.pluginPath).TrackedFaces(plugin.Id());
     return faces ? "faces tracked: " + std::to_string(*faces) : "faces tracked: unknown";
 }
 
-// The plug-in at defaults, its GL work alone, and the detection floor.
-bool MeasureAgainstFloor(const BenchSetup& setup, const BenchScene& scene, const render::Picture& frame)
+std::string ScanNote(const DetectionFrames& detection)
 {
-    std::string error;
-    const auto defaults = Values(setup, {}, setup.cascadeFile, error);
-    const PluginMeasurement whole = TimePlugin(setup.plugin, setup.pluginPath, scene, defaults, setup.counts);
-    if (!whole.error.empty() || whole.cascadeLoaded == false)
-        return Failed("plug-in at defaults: " + (whole.error.empty() ? "no cascade loaded" : whole.error));
-
-    const auto noCascade = Values(setup, {{render::kCascadeParameterName, setup.emptyFolder}}, "", error);
-    const PluginMeasurement glOnly = TimePlugin(setup.plugin, setup.pluginPath, scene, noCascade, setup.counts);
-    if (!glOnly.error.empty() || glOnly.cascadeLoaded == true)
-        return Failed("GL-only run: " + (glOnly.error.empty() ? "a cascade was found" : glOnly.error));
-
-    DetectionParameters parameters;
-    parameters.scanResolution = DefaultOf(setup.table, "Scan Resolution");
-    parameters.sensitivity = DefaultOf(setup.table, "Sensitivity");
-    parameters.minFaceSize = DefaultOf(setup.table, "Min Face Size");
-    const DetectionMeasurement detection = TimeDetection(frame, setup.cascadeFile, parameters, setup.counts);
-    if (!detection.error.empty())
-        return Failed(detection.error);
-
-    std::printf("  %-30s %9s %10s %8s\n", "", "mean ms", "median ms", "fps");
-    PrintRow("plug-in, default parameters", whole.stats, FacesNote(whole.facesInLastFrame));
-    PrintRow("plug-in, no cascade (GL only)", glOnly.stats, "");
-    PrintRow("detection alone (OpenCV)", detection.stats,
-             "scan " + std::to_string(detection.scanWidth) + " x " + std::to_string(detection.scanHeight) +
-                 ", faces found: " + std::to_string(detection.faces));
-    const double floorMs = detection.stats.medianMs + glOnly.stats.medianMs;
-    const double ratio = floorMs > 0.0 ? whole.stats.medianMs / floorMs : 0.0;
-    std::printf("  floor (detection + GL only):   %.2f ms; plug-in / floor = %.3f, own work adds %+.1f%% "
-                "(medians)\n",
-                floorMs, ratio, (ratio - 1.0) * 100.0);
-    return true;
+    return "scan " + std::to_string(detection.ScanWidth()) + " x " + std::to_string(detection.ScanHeight()) +
+           ", faces found: " + std::to_string(detection.Faces());
 }
 
-bool MeasureScanResolutions(const BenchSetup& setup, const BenchScene& scene, const render::Picture& frame)
+// The plug-in's own work as a share of the floor, round by round, in
+// percent; it must be told apart from the 10 % of the target.
+Comparison OwnWorkShare(const SettingTimes& whole, const SettingTimes& glOnly, const SettingTimes& detection)
 {
-    std::printf("\n  %-16s %11s %9s %10s %8s %14s\n", "Scan Resolution", "scan size", "mean ms", "median ms", "fps",
-                "detection ms");
-    for (const char* value : {"0", "0.5", "1"}) {
-        std::string error;
-        const auto values = Values(setup, {{"Scan Resolution", value}}, setup.cascadeFile, error);
-        if (!error.empty())
-            return Failed(error);
-        const PluginMeasurement whole = TimePlugin(setup.plugin, setup.pluginPath, scene, values, setup.counts);
-        if (!whole.error.empty())
-            return Failed(whole.error);
-        DetectionParameters parameters;
-        parameters.scanResolution = std::stof(value);
-        parameters.sensitivity = DefaultOf(setup.table, "Sensitivity");
-        parameters.minFaceSize = DefaultOf(setup.table, "Min Face Size");
-        const DetectionMeasurement detection = TimeDetection(frame, setup.cascadeFile, parameters, setup.counts);
-        const std::string scanSize = std::to_string(detection.scanWidth) + " x " + std::to_string(detection.scanHeight);
-        std::printf("  %-16s %11s %9.2f %10.2f %8.1f %14.2f\n", value, scanSize.c_str(), whole.stats.meanMs,
-                    whole.stats.medianMs, whole.stats.FramesPerSecond(), detection.stats.medianMs);
-    }
-    return true;
+    const std::vector<double> w = whole.RoundMedians();
+    const std::vector<double> g = glOnly.RoundMedians();
+    const std::vector<double> d = detection.RoundMedians();
+    std::vector<double> shares;
+    for (std::size_t round = 0; round < w.size(); ++round)
+        shares.push_back((w[round] / (g[round] + d[round]) - 1.0) * 100.0);
+    return Compare(shares, 10.0, "%",
+                   {{"plug-in, default parameters", whole.Rounds()},
+                    {"plug-in, no cascade", glOnly.Rounds()},
+                    {"detection alone", detection.Rounds()}});
 }
 
-bool MeasureSize(const BenchSetup& setup, int width, int height)
+// What the plug-in's own work adds, or why that can't be said.
+std::string ShareText(const Comparison& share)
 {
-    std::printf("\n%d x %d\n", width, height);
+    const RoundFigure& figure = share.figure;
+    char text[320];
+    if (!share.cantCompare.empty())
+        std::snprintf(text, sizeof text, "can't be compared: %s", share.cantCompare.c_str());
+    else if (figure.median < 0.0)
+        std::snprintf(text, sizeof text, "adds no measurable time (rounds from %+.1f to %+.1f %%)", figure.low,
+                      figure.high);
+    else
+        std::snprintf(text, sizeof text, "adds %.1f %% (rounds from %+.1f to %+.1f %%)", figure.median, figure.low,
+                      figure.high);
+    return text;
+}
+
+// The floor comparison under the table, and at 1920 x 1080 the target.
+void CompareWithFloor(int width, const SettingTimes& whole, const SettingTimes& glOnly,
+                      const SettingTimes& detection, TargetReport& targets)
+{
+    const Comparison share = OwnWorkShare(whole, glOnly, detection);
+    Say("  floor (detection + GL only): %.2f ms; the plug-in's own work %s\n",
+        detection.MedianMs() + glOnly.MedianMs(), ShareText(share).c_str());
+    if (width != 1920)
+        return;
+    targets.Add({"at 1920 x 1080 the plug-in's own work adds at most 10 % to the floor", Judge(share, 10.0),
+                 share.cantCompare.empty() ? "it " + ShareText(share)
+                                           : share.cantCompare + "; run it on a quiet machine"});
+}
+
+// The plug-in at the three scan resolutions (the middle one its default) and
+// with no cascade, and OpenCV's detection alone on each scan image, side by
+// side; the default row also stands in the table against the floor.
+bool MeasureSize(const PluginBenchSetup& setup, const std::string& emptyFolder, int width, int height,
+                 TargetReport& targets)
+{
+    const float defaultScan = DefaultOf(setup.table, "Scan Resolution");
+    const RoundCounts& counts = setup.counts;
+    Say("\n%d x %d: the plug-in at \"Scan Resolution\" 0, %g (its default) and 1, and with no cascade; OpenCV's "
+        "detection alone on each scan image; %d rounds of %d frames each\n",
+        width, height, static_cast<double>(defaultScan), counts.rounds, counts.framesPerRound);
     const render::Picture frame = render::FitPicture(setup.picture, width, height);
     const BenchScene scene(frame);
-    return MeasureAgainstFloor(setup, scene, frame) && MeasureScanResolutions(setup, scene, frame);
+
+    const std::vector<std::vector<render::ParameterAssignment>> scanAssignments = {
+        {{"Scan Resolution", "0"}}, {}, {{"Scan Resolution", "1"}}};
+    const float scanValues[] = {0.0f, defaultScan, 1.0f};
+    std::vector<std::unique_ptr<PluginFrames>> plugins;
+    std::vector<std::unique_ptr<DetectionFrames>> detections;
+    std::vector<FrameSource*> sources;
+    for (std::size_t i = 0; i < 3; ++i) {
+        plugins.push_back(std::make_unique<PluginFrames>(setup.plugin, scene));
+        if (!StartPlugin(*plugins.back(), setup, scanAssignments[i], setup.cascadeFile, true))
+            return false;
+        DetectionParameters parameters{scanValues[i], DefaultOf(setup.table, "Sensitivity"),
+                                       DefaultOf(setup.table, "Min Face Size")};
+        detections.push_back(std::make_unique<DetectionFrames>(frame, setup.cascadeFile, parameters));
+        sources.push_back(plugins.back().get());
+        sources.push_back(detections.back().get());
+    }
+    PluginFrames glOnly(setup.plugin, scene);
+    if (!StartPlugin(glOnly, setup, {{render::kCascadeParameterName, emptyFolder}}, "", false))
+        return false;
+    sources.push_back(&glOnly);
+
+    std::vector<SettingTimes> times;
+    std::string error;
+    if (!TimeInRounds(sources, counts, std::to_string(width) + " x " + std::to_string(height), times, error))
+        return Failed(error);
+    const SettingTimes& glTimes = times.back();
+
+    PrintHeading("");
+    PrintRow("plug-in, default parameters", times[2], FacesNote(setup, *plugins[1]));
+    PrintRow("plug-in, no cascade (GL only)", glTimes, "");
+    PrintRow("detection alone (OpenCV)", times[3], ScanNote(*detections[1]));
+    CompareWithFloor(width, times[2], glTimes, times[3], targets);
+
+    Say("\n  %-16s %11s %9s %22s %6s %13s\n", "Scan Resolution", "scan size", "median ms", "round medians, ms",
+        "fps", "detection ms");
+    std::vector<NamedRounds> rows;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const SettingTimes& whole = times[2 * i];
+        char label[32];
+        std::snprintf(label, sizeof label, i == 1 ? "%g (default)" : "%g", static_cast<double>(scanValues[i]));
+        const std::string scanSize =
+            std::to_string(detections[i]->ScanWidth()) + " x " + std::to_string(detections[i]->ScanHeight());
+        const RoundFigure rounds = whole.Rounds();
+        Say("  %-16s %11s %9.2f %9.2f to %-9.2f %6.1f %13.2f\n", label, scanSize.c_str(), whole.MedianMs(),
+            rounds.low, rounds.high, 1000.0 / whole.MedianMs(), times[2 * i + 1].MedianMs());
+        rows.push_back({std::string("Scan Resolution ") + label, rounds});
+        rows.push_back({std::string("detection at ") + label, times[2 * i + 1].Rounds()});
+    }
+    if (const std::string unsteady = Unsteadiness(rows); !unsteady.empty())
+        Say("  these rows can't be compared with one another: %s\n", unsteady.c_str());
+    return true;
 }
 
 }  // namespace
@@ -230,10 +316,8 @@ bool MeasureSize(const BenchSetup& setup, int width, int height)
 int main(int argc, char** argv)
 {
     const BenchOptions options = ParseOptions(argc, argv);
-    if (!options.error.empty()) {
-        std::fprintf(stderr, "frame_bench: %s\n", options.error.c_str());
-        return 2;
-    }
+    if (const auto status = host::UsageAnswer("frame_bench", kUsageText, options.help, options.error))
+        return *status;
     const EmptyProfile profile;  // before the plug-in's first cascade search
     const std::string pluginPath = render::BuiltPluginPath();
     if (profile.Folder().empty())
@@ -259,26 +343,29 @@ int main(int argc, char** argv)
     if (!context.Create(4, 1))
         return Fail("no OpenGL context: " + context.Error());
 
-    const BenchSetup setup{plugin, pluginPath, render::ReadParameterTable(plugin), cascadeFile, profile.Folder(),
-                           picture, options.counts};
-    std::printf("ZEV FaceTracker frame benchmark\n");
-    std::printf("  renderer:       %s, OpenGL %s\n", context.Renderer().c_str(), context.Version().c_str());
-    std::printf("  OpenCV threads: %d\n", cv::getNumThreads());
-    std::printf("  input:          %s (%d x %d), fitted into the frame\n", picturePath.c_str(), picture.width,
-                picture.height);
-    std::printf("  cascade:        %s\n", cascadeFile.c_str());
-    std::printf("  frames:         %d warm-up, %d timed, glFinish after each\n", options.counts.warmup,
-                options.counts.timed);
+    const render::ParameterTable table = render::ReadParameterTable(plugin);
+    const PluginBenchSetup setup{plugin, pluginPath, table, cascadeFile, picture, options.counts};
+    Say("ZEV FaceTracker frame benchmark\n");
+    Say("  renderer:       %s, OpenGL %s\n", context.Renderer().c_str(), context.Version().c_str());
+    Say("  OpenCV threads: %d\n", cv::getNumThreads());
+    Say("  input:          %s (%d x %d), fitted into the frame\n", picturePath.c_str(), picture.width,
+        picture.height);
+    Say("  cascade:        %s\n", cascadeFile.c_str());
+    Say("  frames:         %d warm-up, then %d rounds of %d timed frames of each setting, glFinish after each\n",
+        options.counts.warmup, options.counts.rounds, options.counts.framesPerRound);
 
+    TargetReport targets;
     bool measured = true;
-    const PluginBenchSetup pluginSetup{plugin, pluginPath, setup.table, cascadeFile, picture, options.counts};
     const std::pair<int, int> sizes[] = {{1280, 720}, {1920, 1080}};
+    const bool everything = !g_overlaysOnly && !g_cascadesOnly;
     for (const auto& [width, height] : sizes)
-        measured = measured && (g_overlaysOnly || MeasureSize(setup, width, height));
+        measured = measured && (!everything || MeasureSize(setup, profile.Folder(), width, height, targets));
     for (const auto& [width, height] : sizes)
-        measured = measured && (g_overlaysOnly || MeasureWorstCase(pluginSetup, width, height));
-    measured = measured && MeasureOverlayCost(pluginSetup, 1920, 1080);
-    std::printf("\nTarget: at 1920 x 1080 the plug-in's own work adds at most 10%% to the floor.\n");
+        measured = measured && (!everything || MeasureWorstCase(setup, width, height));
+    measured = measured && (g_cascadesOnly || MeasureOverlayCost(setup, 1920, 1080, targets));
+    measured = measured && (g_overlaysOnly || MeasureCascadeCost(setup, 1280, 720));
+    targets.Print();
+    Say("\nThe run took %.0f s.\n", SecondsIntoRun());
     plugin.Deinitialise();
     return measured ? 0 : 1;
 }

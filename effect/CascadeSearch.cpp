@@ -1,10 +1,11 @@
 // The cascade search: candidate folders, the probe, the load and its log.
 #include "effect/CascadeSearch.h"
 
+#include <cstdint>
 #include <cstdio>
-#include <exception>
 
 #include "effect/ZevFaceTracker.h"
+#include "effect/cascade/CascadeLoading.h"
 #include "ffgl/HostLog.h"
 #include "platform/Platform.h"
 
@@ -29,17 +30,15 @@ std::string WithSeparator(const char* text, char separator)
     return result;
 }
 
-// OpenCV's reader waits forever on a named pipe, so only a regular file
-// reaches it; anything else is a refused load. A classifier that throws while
-// reading a file is treated like one that refused it. A refused load leaves
-// the classifier empty.
+// The file is read once, without waiting on whatever the path names (a
+// named pipe, a device, or a file swapped for one meanwhile), and OpenCV
+// gets only its bytes. A refused load leaves the classifier empty.
 bool LoadClassifier(cv::CascadeClassifier& classifier, const std::string& path)
 {
-    try {
-        if (platform::IsRegularFile(path) && classifier.load(path))
-            return true;
-    } catch (const std::exception&) {
-    }
+    std::vector<std::uint8_t> bytes;
+    if (platform::ReadRegularFile(path, cascade::kMaxCascadeFileBytes, bytes) == platform::ReadFileResult::Read &&
+        cascade::LoadFromMemory(bytes, classifier) == cascade::CascadeFlaw::None)
+        return true;
     classifier = cv::CascadeClassifier();
     return false;
 }

@@ -1,5 +1,6 @@
-// Detection on the scan image: OpenCV finds the rectangles, FaceTracking
-// turns them into the new face list.
+// Detection on the scan image: OpenCV finds the rectangles (grouping a
+// bounded number of them, cascade/CascadeDetection.h), FaceTracking turns
+// them into the new face list.
 //
 // The images and the detector output live for one call. Exceptions from
 // OpenCV are not caught here; the entry point answers for them.
@@ -10,6 +11,7 @@
 #include "effect/FaceTracking.h"
 #include "effect/ScanImage.h"
 #include "effect/ZevFaceTracker.h"
+#include "effect/cascade/CascadeDetection.h"
 
 namespace {
 
@@ -46,8 +48,8 @@ void ZevFaceTracker::DetectFaces(const std::uint8_t* pixels, int width, int heig
     const cv::Mat grey = EqualisedGreyUpright(pixels, width, height);
     const DetectorSettings settings = DetectorSettingsFor(sensitivity, minFaceSize, width);
     std::vector<cv::Rect> found;
-    faceCascade.detectMultiScale(grey, found, settings.scaleFactor, settings.minNeighbours, cv::CASCADE_SCALE_IMAGE,
-                                 cv::Size(settings.minSize, settings.minSize), cv::Size(0, 0));
+    cascade::DetectObjects(faceCascade, grey, found, settings.scaleFactor, settings.minNeighbours, cv::CASCADE_SCALE_IMAGE,
+                           cv::Size(settings.minSize, settings.minSize), cv::Size(0, 0));
 
     faces = TrackFaces(faces, ToDetectionRects(found), width, height, smooth, maxFaces);
 }

@@ -6,14 +6,18 @@
 // holding each one for a second or more. While the path and the file's stamp
 // are those of the failure, the failure's log line is repeated instead of the
 // decode. A file that appears, changes or is replaced shows a new stamp and
-// is tried again.
+// is tried again on the next frame: the stamp knows which file the path
+// names and when it last changed, so a good file renamed over the broken one
+// or copied over it with its time kept (as sync clients, unpackers and cp -p
+// leave it), with the broken one's length and time, is tried too.
 //
 // Only what the file holds, or its length, makes a failure the file's own. A
 // failure that may pass (the file could not be opened or read whole, the
-// path named no regular file, the system ran out of memory) is not
-// remembered: the next frame tries again. Every choice of "Overlay Image",
-// the same path included, forgets the failure too: a file repaired with its
-// time kept (as cp -p, rsync and unzip do) can have the broken one's stamp.
+// path named no regular file or was refused as a device's, the system ran
+// out of memory) is not remembered: the next frame tries again. Every choice
+// of "Overlay Image", the same path included, forgets the failure too: a
+// stamp can still miss a change (a file copied over within the clock tick of
+// its last change, or one behind a Windows link).
 #pragma once
 
 #include <string>

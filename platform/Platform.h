@@ -20,15 +20,24 @@ std::string ModuleDirectory();
 bool PathExists(const std::string& path);
 
 // What tells one state of a file from another without reading it: whether
-// it exists, its length and its last write time. Two equal stamps mean the
-// file has most likely not changed in between.
+// it exists, its length and its last write time, and which file it is and
+// when that file last changed at all. A file replaced by a rename, or
+// copied over with its old time put back (as cp -p, rsync and unzip do), has
+// the length and write time of the one before; it is another file, or has
+// changed since. Two equal stamps mean the file has most likely not changed
+// in between. Fields that can't be read without opening what may be no
+// regular file stay 0.
 struct FileStamp {
     bool exists = false;
     long long size = 0;
     long long modifiedTicks = 0;  // the system's own unit, compared only
+    unsigned long long volume = 0;     // the device or volume that holds it
+    unsigned long long fileIndex = 0;  // its number on that volume (inode, file index)
+    long long changedTicks = 0;        // last change of its data or of what is known of it
     bool operator==(const FileStamp& other) const
     {
-        return exists == other.exists && size == other.size && modifiedTicks == other.modifiedTicks;
+        return exists == other.exists && size == other.size && modifiedTicks == other.modifiedTicks &&
+               volume == other.volume && fileIndex == other.fileIndex && changedTicks == other.changedTicks;
     }
 };
 FileStamp StampOfFile(const std::string& path);
@@ -52,7 +61,8 @@ ReadFileResult ReadRegularFile(const std::string& path, std::int64_t maxBytes, s
 // out without waiting on whatever the path names.
 bool IsRegularFile(const std::string& path);
 
-// Value of an environment variable; false when it is not set.
+// Value of an environment variable (in UTF-8 on Windows, whatever the ANSI
+// code page); false when it is not set.
 bool GetEnvironment(const char* name, std::string& value);
 
 // One string to the debugger output (stderr on POSIX).

@@ -1,14 +1,8 @@
-// The parts of the platform layer that read the same on every system: the C
-// library's environment, cutting a module path down to its folder, and
-// reading a whole file once a system side has opened it.
-#ifndef _CRT_SECURE_NO_WARNINGS
-#define _CRT_SECURE_NO_WARNINGS  // getenv is what the profile folder is read with
-#endif
-
+// The parts of the platform layer that read the same on every system:
+// cutting a module path down to its folder, and reading a whole file once a
+// system side has opened it.
 #include "platform/Platform.h"
 #include "platform/Platform_common.h"
-
-#include <cstdlib>
 
 namespace platform {
 
@@ -18,15 +12,6 @@ std::string FolderOfFile(const std::string& path)
     if (path.empty() || last == std::string::npos)
         return std::string();
     return path.substr(0, last + 1);
-}
-
-bool GetEnvironment(const char* name, std::string& value)
-{
-    const char* found = std::getenv(name);
-    if (found == nullptr)
-        return false;
-    value = found;
-    return true;
 }
 
 ReadFileResult ReadRegularFile(const std::string& path, std::int64_t maxBytes, std::vector<std::uint8_t>& bytes)

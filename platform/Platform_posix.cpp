@@ -1,5 +1,6 @@
 // POSIX side of the platform layer: dladdr for the module path, stat for the
-// probe, open and read for files, stderr for the debugger output.
+// probe, open and read for files, the C library's environment, stderr for the
+// debugger output.
 #include "platform/Platform.h"
 #include "platform/Platform_common.h"
 
@@ -10,10 +11,20 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include <GL/glew.h>
 
 namespace platform {
+
+namespace {
+
+long long Nanoseconds(const timespec& time)
+{
+    return static_cast<long long>(time.tv_sec) * 1000000000LL + time.tv_nsec;
+}
+
+}  // namespace
 
 char PathSeparator()
 {
@@ -34,6 +45,8 @@ bool PathExists(const std::string& path)
     return stat(path.c_str(), &status) == 0;
 }
 
+// stat reads what the file system knows of a path without opening it, so
+// that a device is stamped without being set going.
 FileStamp StampOfFile(const std::string& path)
 {
     struct stat status {};
@@ -42,7 +55,10 @@ FileStamp StampOfFile(const std::string& path)
         return stamp;
     stamp.exists = true;
     stamp.size = static_cast<long long>(status.st_size);
-    stamp.modifiedTicks = static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
+    stamp.modifiedTicks = Nanoseconds(status.st_mtim);
+    stamp.volume = static_cast<unsigned long long>(status.st_dev);
+    stamp.fileIndex = static_cast<unsigned long long>(status.st_ino);
+    stamp.changedTicks = Nanoseconds(status.st_ctim);
     return stamp;
 }
 
@@ -85,6 +101,15 @@ std::int64_t FileForReading::ReadSome(std::uint8_t* at, std::size_t count)
         if (got >= 0 || errno != EINTR)
             return static_cast<std::int64_t>(got);
     }
+}
+
+bool GetEnvironment(const char* name, std::string& value)
+{
+    const char* found = std::getenv(name);
+    if (found == nullptr)
+        return false;
+    value = found;
+    return true;
 }
 
 void DebuggerOutput(const char* text)

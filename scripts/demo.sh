@@ -8,6 +8,9 @@
 set -euo pipefail
 
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$repo_root/scripts/lib/usage.sh"
+usage_answer_help "$@"
+usage_take_no_arguments "$@"
 build_dir="${ZEV_BUILD_DIR:-$repo_root/build}"
 output="$repo_root/out/demo.png"
 

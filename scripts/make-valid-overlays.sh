@@ -20,20 +20,17 @@
 # the most libjpeg allows, DC refinements, a component per scan. Each scan
 # script passes over a block at most 14 times, within the decode path's
 # budget on scan work. PNGs: zlib's own compression (dynamic Huffman codes),
-# every row filter, Adam7, image data in many chunks. Needs
-# libjpeg-turbo-progs and python3.
+# every row filter, Adam7, image data in many chunks. BMPs: ImageMagick's
+# convert, in the forms it writes (RLE8 for palette pictures, in the 40- and
+# 124-byte headers; it writes no RLE4 and no 52- or 56-byte header, which the
+# tests' own encoder makes: tests/common/OverlaySeeds.cpp), 4-bit, OS/2, and
+# masks with alpha. Needs libjpeg-turbo-progs, imagemagick and python3.
 set -euo pipefail
 
-usage() {
-  sed -n '2,/^set -euo/p' "${BASH_SOURCE[0]}" | sed '$d' | sed 's/^# \{0,1\}//'
-}
-case "${1:-}" in
-  "") ;;
-  -h | --help) usage; exit 0 ;;
-  *) echo "unknown option: $1" >&2; usage >&2; exit 2 ;;
-esac
-
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$repo_root/scripts/lib/usage.sh"
+usage_answer_help "$@"
+usage_take_no_arguments "$@"
 out="$repo_root/tests/data/valid-overlays"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -399,5 +396,29 @@ write_png("zlib-rgba16-adam7", w, h, 6, 16, rgba16_rows, 8, interlaced=True)
 write_png("zlib-grey-alpha-idat-of-64-bytes", w, h, 4, 8, grey_alpha_rows, 2, idat_bytes=64)
 write_png("zlib-palette-4bit-trns", w, h, 3, 4, index4_rows, 1, palette=palette, transparency=bytes(range(0, 256, 32)))
 PY
+
+# BMPs from ImageMagick, of a picture of 23 colours in bands of long runs and
+# of single pixels, with and without alpha: -colors 200 keeps its colours
+# exactly and makes a palette picture, which it codes RLE8.
+python3 - "$work" <<'PY'
+import sys
+folder = sys.argv[1]
+w, h = 64, 48
+def pixel(x, y):
+    i = ((x // 9) % 8, (x * 3 + y) % 11, 8 + x // 16, (x * x + y) % 23)[y // 6 % 4]
+    return (i * 53) % 256, (i * 97 + 40) % 256, (i * 31 + 200) % 256
+rgb = bytes(c for y in range(h) for x in range(w) for c in pixel(x, y))
+rgba = bytes(c for y in range(h) for x in range(w) for c in pixel(x, y) + ((x * 4 + y * 3) % 256,))
+with open(f"{folder}/bands.ppm", "wb") as f:
+    f.write(b"P6 %d %d 255\n" % (w, h) + rgb)
+with open(f"{folder}/bands.pam", "wb") as f:
+    f.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n" % (w, h) + rgba)
+PY
+convert "$work/bands.ppm" -colors 200 "BMP3:$out/im-rle8.bmp"
+convert "$work/bands.ppm" -colors 200 "BMP:$out/im-rle8-header124.bmp"
+convert "$work/bands.ppm" +dither -colors 16 "BMP3:$out/im-4bit.bmp"
+convert "$work/bands.ppm" -colors 200 "BMP2:$out/im-os2-8bit.bmp"
+convert "$work/bands.pam" "BMP:$out/im-argb-header124.bmp"
+convert "$work/bands.pam" -define bmp:subtype=ARGB1555 "BMP:$out/im-argb1555-header124.bmp"
 
 ls "$out" | wc -l | xargs echo "valid overlays written to $out:"

@@ -7,6 +7,12 @@
 set -euo pipefail
 
 repo_root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$repo_root/scripts/lib/usage.sh"
+usage_answer_help "$@"
+usage_take_arguments 0 2 "a folder and a scale at most" "$@"
+if (($# == 2)) && ! [[ $2 =~ ^([1-9]|1[0-6])$ ]]; then
+  usage_refuse "SCALE is a whole number from 1 to 16, not \"$2\""
+fi
 build_dir="${ZEV_BUILD_DIR:-$repo_root/build}"
 
 cmake -S "$repo_root" -B "$build_dir" >/dev/null

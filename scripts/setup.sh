@@ -7,13 +7,17 @@
 #
 # BUILD_DIR defaults to $ZEV_BUILD_DIR, else build/; further arguments go to
 # CMake's configure step (e.g. -DZEV_SANITIZE=ON). --packages-only installs
-# the missing packages and stops (scripts/fuzz.sh uses it).
+# the missing packages and stops (scripts/fuzz.sh uses it). Every target is
+# built, or only those named in $ZEV_BUILD_TARGETS (scripts/bench.sh).
 #
 # Safe to re-run: packages are installed only when one is missing, and the
 # test pictures are fetched only when they are not there yet.
 set -euo pipefail
 
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$repo_root/scripts/lib/usage.sh"
+usage_answer_help "$@"
+[[ ${1:-} == --packages-only ]] || usage_refuse_option "${1:-}"
 build_dir="${1:-${ZEV_BUILD_DIR:-$repo_root/build}}"
 extra_cmake_arguments=("${@:2}")
 test_data_dir="$repo_root/.testdata"
@@ -115,7 +119,9 @@ configure_and_build() {
   cmake -S "$repo_root" -B "$build_dir" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEV_WERROR=ON \
     -DZEV_TEST_DATA_DIR="$test_data_dir" "$@"
-  cmake --build "$build_dir" -j "$(nproc)"
+  local targets=()
+  read -r -a targets <<<"${ZEV_BUILD_TARGETS:-}"
+  cmake --build "$build_dir" -j "$(nproc)" ${targets[@]+--target "${targets[@]}"}
 }
 
 install_missing_packages

@@ -22,6 +22,9 @@
 set -uo pipefail
 
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$repo_root/scripts/lib/usage.sh"
+usage_answer_help "$@"
+usage_take_no_arguments "$@"
 build_dir="${ZEV_BUILD_DIR:-$repo_root/build-ci}"
 asan_build_dir="${ZEV_ASAN_BUILD_DIR:-$repo_root/build-asan}"
 windows_build_dir="${ZEV_WINDOWS_BUILD_DIR:-$repo_root/build-win}"

@@ -50,7 +50,9 @@ bool PngIsSafeToDecode(const std::vector<std::uint8_t>& bytes);
 // For bytes the decoder reads as a BMP: false for a paletted picture whose
 // header leaves no room for a palette at all (the decoder reads such a file
 // with its whole palette uninitialised), and for pixel data shorter than half
-// of what the header claims.
+// of what the header claims. Run-length coded pictures come here expanded
+// (DecoderRewrites.h), their pixels whole: no rule of their data's length
+// holds for every valid one, since codes may skip any part of a picture.
 bool BmpIsSafeToDecode(const std::vector<std::uint8_t>& bytes);
 
 // For bytes the decoder may read as a TGA: false for pixel data shorter than

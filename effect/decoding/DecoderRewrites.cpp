@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "effect/decoding/BmpForms.h"
 #include "effect/decoding/ByteCursor.h"
 
 namespace {
@@ -15,34 +16,10 @@ std::uint32_t BigEndianLongAt(const Bytes& bytes, std::size_t position)
     return cursor.BigEndianLong();
 }
 
-std::uint32_t LittleEndianLongAt(const Bytes& bytes, std::size_t position)
-{
-    ByteCursor cursor(bytes, position);
-    return cursor.LittleEndianLong();
-}
-
-int LittleEndianWordAt(const Bytes& bytes, std::size_t position)
-{
-    ByteCursor cursor(bytes, position);
-    return cursor.LittleEndianWord();
-}
-
 void AppendBigEndianLong(Bytes& out, std::uint32_t value)
 {
     for (int shift = 24; shift >= 0; shift -= 8)
         out.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-void AppendLittleEndian(Bytes& out, std::uint32_t value, int byteCount)
-{
-    for (int i = 0; i < byteCount; ++i)
-        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-void WriteLittleEndianLongAt(Bytes& bytes, std::size_t position, std::uint32_t value)
-{
-    for (std::size_t i = 0; i < 4; ++i)
-        bytes[position + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 // ---------------------------------------------------------------- PNG
@@ -89,9 +66,12 @@ void ReadPngHeader(const Bytes& bytes, const PngChunk& chunk, PngLayout& layout)
     layout.interlaced = cursor.Byte() == 1;
 }
 
+// A palette of no entries is left as it is: no valid file has one, and the
+// decoder refuses it.
 bool PaletteToFill(const PngLayout& layout, const PngChunk& chunk)
 {
-    return layout.colourType == kPalettedColour && chunk.length < kFullPaletteBytes && chunk.length % 3 == 0;
+    return layout.colourType == kPalettedColour && chunk.length > 0 && chunk.length < kFullPaletteBytes &&
+           chunk.length % 3 == 0;
 }
 
 // The chunks the decoder reads, up to the end chunk or the first whose data
@@ -175,87 +155,6 @@ std::uint64_t RowBytes(std::uint64_t width, std::uint64_t height, std::uint64_t 
     return height * (1 + (width * bitsPerPixel + 7) / 8);
 }
 
-// ---------------------------------------------------------------- BMP
-
-constexpr std::size_t kBmpFileHeaderBytes = 14;
-constexpr std::uint32_t kOldestInfoBytes = 12;
-constexpr std::uint32_t kCommonInfoBytes = 40;
-constexpr std::size_t kOffsetField = 10;
-
-bool IsWindowsInfoSize(std::uint32_t size)
-{
-    return size == 40 || size == 56 || size == 108 || size == 124;
-}
-
-std::uint32_t EntriesADepthIndexes(int bitsPerPixel)
-{
-    return bitsPerPixel == 1 || bitsPerPixel == 4 || bitsPerPixel == 8 ? 1u << bitsPerPixel : 0u;
-}
-
-// The oldest form: 3-byte palette entries from right after its header up to
-// the pixels, which start at the offset.
-void RewriteOldestBmp(Bytes& bytes, std::uint32_t offset)
-{
-    const std::size_t paletteStart = kBmpFileHeaderBytes + kOldestInfoBytes;
-    const int bitsPerPixel = LittleEndianWordAt(bytes, paletteStart - 2);
-    const std::uint32_t indexable = EntriesADepthIndexes(bitsPerPixel);
-    if (offset < paletteStart || offset > bytes.size() || (bitsPerPixel != 24 && indexable == 0))
-        return;
-    const std::uint32_t room = offset - static_cast<std::uint32_t>(paletteStart);
-    const std::uint32_t entries = std::min(room / 3, indexable);
-    if (indexable != 0 && entries == 0)
-        return;  // a paletted picture without a palette; the decoder refuses it
-    const std::uint32_t gap = room - entries * 3;
-    const std::uint32_t newOffset = static_cast<std::uint32_t>(kBmpFileHeaderBytes) + kCommonInfoBytes +
-                                    indexable * 4 + gap;
-
-    Bytes out(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(kBmpFileHeaderBytes));
-    WriteLittleEndianLongAt(out, kOffsetField, newOffset);
-    AppendLittleEndian(out, kCommonInfoBytes, 4);
-    AppendLittleEndian(out, static_cast<std::uint32_t>(LittleEndianWordAt(bytes, 18)), 4);  // width
-    AppendLittleEndian(out, static_cast<std::uint32_t>(LittleEndianWordAt(bytes, 20)), 4);  // height
-    AppendLittleEndian(out, static_cast<std::uint32_t>(LittleEndianWordAt(bytes, 22)), 2);  // planes
-    AppendLittleEndian(out, static_cast<std::uint32_t>(bitsPerPixel), 2);
-    out.insert(out.end(), 4 * 4, 0);  // no compression, image size, resolution
-    AppendLittleEndian(out, entries, 4);
-    AppendLittleEndian(out, 0, 4);  // important colours
-    for (std::uint32_t i = 0; i < indexable; ++i) {
-        for (std::size_t c = 0; c < 3; ++c)
-            out.push_back(i < entries ? bytes[paletteStart + i * 3 + c] : 0);
-        out.push_back(0);
-    }
-    out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset - gap), bytes.end());
-    bytes.swap(out);
-}
-
-// The common forms: 4-byte entries after the header, as many as fit before
-// the pixels; missing ones are filled in before the pixels.
-void FillWindowsBmpPalette(Bytes& bytes, std::uint32_t offset, std::uint32_t infoBytes)
-{
-    const std::size_t paletteStart = kBmpFileHeaderBytes + infoBytes;
-    const std::uint32_t indexable = EntriesADepthIndexes(LittleEndianWordAt(bytes, kBmpFileHeaderBytes + 14));
-    if (indexable == 0 || offset < paletteStart || offset > bytes.size())
-        return;
-    const std::uint32_t entries = (offset - static_cast<std::uint32_t>(paletteStart)) / 4;
-    if (entries == 0 || entries >= indexable)
-        return;
-    const std::uint32_t missingBytes = (indexable - entries) * 4;
-    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(paletteStart + entries * 4), missingBytes, 0);
-    WriteLittleEndianLongAt(bytes, kOffsetField, offset + missingBytes);
-}
-
-void RewriteBmp(Bytes& bytes)
-{
-    if (bytes.size() < kBmpFileHeaderBytes + kOldestInfoBytes)
-        return;
-    const std::uint32_t offset = LittleEndianLongAt(bytes, kOffsetField);
-    const std::uint32_t infoBytes = LittleEndianLongAt(bytes, kBmpFileHeaderBytes);
-    if (infoBytes == kOldestInfoBytes)
-        RewriteOldestBmp(bytes, offset);
-    else if (IsWindowsInfoSize(infoBytes) && bytes.size() >= kBmpFileHeaderBytes + infoBytes)
-        FillWindowsBmpPalette(bytes, offset, infoBytes);
-}
-
 }  // namespace
 
 PngLayout RewriteStillPictureForDecoder(std::vector<std::uint8_t>& bytes)
@@ -267,8 +166,7 @@ PngLayout RewriteStillPictureForDecoder(std::vector<std::uint8_t>& bytes)
             RewritePng(bytes, layout);
         return layout;
     }
-    if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M')
-        RewriteBmp(bytes);
+    RewriteBmpForDecoder(bytes);
     return {};
 }
 

@@ -4,18 +4,15 @@
 //
 // - PNG: image data chunks of length 0 are dropped (the decoder copies the
 //   first one from a buffer it has not allocated yet; they carry nothing),
-//   and a palette of fewer than 256 entries is filled up with opaque black
+//   and a palette of 1 to 255 entries is filled up to 256 with opaque black
 //   (the decoder reads an index past the palette from memory never written;
 //   black is what other readers show there).
-// - BMP: a paletted picture gets its palette filled up to the entries its
-//   depth can index, with black, for the same reason; and the oldest header
-//   form (12 bytes, with 3-byte palette entries) becomes the common 40-byte
-//   form with 4-byte entries, which the decoder reads right: with the old
-//   form it takes four entries fewer than the file holds.
+// - BMP: the forms the decoder misreads become forms it reads right
+//   (BmpForms.h): header forms, palettes, and bytes before the pixels.
 //
 // Guarantees: pure functions of the bytes, reading only inside them; bytes
-// that are not of the format, or that the decoder would refuse anyway, are
-// left as they are.
+// that are not of the format, or that the decoder would refuse even
+// rewritten, are left as they are. May throw std::bad_alloc.
 #pragma once
 
 #include <cstdint>

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 
 #include <stb_image.h>
 
+#include "effect/decoding/BmpForms.h"
 #include "effect/decoding/DecoderGuards.h"
 #include "effect/decoding/DecoderMemory.h"
 #include "effect/decoding/DecoderRewrites.h"
@@ -56,6 +58,15 @@ private:
     std::size_t refusalsBefore;
 };
 
+// A rewrite of the bytes (DecoderRewrites.h) that found no memory: the
+// system's doing, not the file's.
+DecodedOverlay OutOfSystemMemory()
+{
+    DecodedOverlay failed;
+    failed.outOfSystemMemory = true;
+    return failed;
+}
+
 DecodedOverlay FailedDecode(const SystemMemoryWatch& watch)
 {
     DecodedOverlay failed;
@@ -80,6 +91,21 @@ bool HeaderWithinLimits(const std::vector<std::uint8_t>& bytes, std::int32_t max
     // decode itself gives it positive.
     const std::int64_t rows = height < 0 ? -std::int64_t{height} : height;
     return rows <= INT32_MAX && PictureWithinLimits(width, static_cast<std::int32_t>(rows), maxTextureSide);
+}
+
+// A run-length coded BMP, which the decoder would refuse, decoded on its own
+// (BmpForms.h).
+DecodedOverlay DecodeRunLength(const std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide)
+{
+    const SystemMemoryWatch watch;
+    const RunLengthPicture picture = DecodeRunLengthBmp(bytes, maxTextureSide);
+    if (picture.pixels == nullptr)
+        return FailedDecode(watch);
+    DecodedOverlay still;
+    still.pixels.reset(picture.pixels);
+    still.width = picture.width;
+    still.height = picture.height;
+    return still;
 }
 
 // The frames of the surveyed GIF bytes, at most frameLimit of them, when
@@ -117,7 +143,14 @@ DecodedOverlay DecodeStillPicture(std::vector<std::uint8_t>& bytes, std::int32_t
     }
     if (bytes.empty())
         return {};
-    const PngLayout png = RewriteStillPictureForDecoder(bytes);
+    PngLayout png;
+    try {
+        png = RewriteStillPictureForDecoder(bytes);
+    } catch (const std::bad_alloc&) {
+        return OutOfSystemMemory();
+    }
+    if (IsRunLengthBmp(bytes))
+        return DecodeRunLength(bytes, maxTextureSide);
     // What the decoder would mishandle is refused before it reads a byte (its
     // header reader already builds tables); a header that claims more than
     // the limits before it allocates for the picture.

@@ -34,7 +34,8 @@ struct DecodedOverlay {
 // The first picture of a PNG, JPEG, BMP, TGA or GIF file, whatever its name
 // says: of a GIF, its first frame as DecodeAnimatedGif composes it, held to
 // the animation's limits. The bytes are rewritten in place first
-// (DecoderRewrites.h).
+// (DecoderRewrites.h); a run-length coded BMP, which the decoder does not
+// read, is decoded on its own (BmpForms.h).
 // gifBudgetBytes: as GifFitsBudget's budget.
 DecodedOverlay DecodeStillPicture(std::vector<std::uint8_t>& bytes, std::int32_t maxTextureSide,
                                   std::uint64_t gifBudgetBytes = kMaxGifDecodedBytes);

@@ -22,6 +22,9 @@ set -euo pipefail
 # a build is under way cannot change what the build does.
 main() {
   repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+  source "$repo_root/scripts/lib/usage.sh"
+  usage_answer_help "$@"
+  usage_take_no_arguments "$@"
   toolchain="$repo_root/cmake/toolchain-mingw64.cmake"
   cache_root="${ZEV_WINDOWS_DEPS_CACHE:-/var/cache/zevfacetracker-deps}"
   jobs="$(nproc)"

@@ -10,6 +10,9 @@
 set -euo pipefail
 
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$repo_root/scripts/lib/usage.sh"
+usage_answer_help "$@"
+usage_refuse_option "${1:-}"
 build_dir="${1:-${ZEV_WINDOWS_BUILD_DIR:-$repo_root/build-win}}"
 extra_cmake_arguments=("${@:2}")
 

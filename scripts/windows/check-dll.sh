@@ -6,6 +6,10 @@
 #   bash scripts/windows/check-dll.sh path/to/ZevFaceTracker.dll
 set -euo pipefail
 
+repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$repo_root/scripts/lib/usage.sh"
+usage_answer_help "$@"
+usage_take_arguments 1 1 "the path of one DLL" "$@"
 dll="$1"
 objdump=x86_64-w64-mingw32-objdump
 # DLLs of Windows itself; the C runtime msvcrt.dll is among them.

@@ -8,7 +8,11 @@
 # FOLDER is emptied first.
 set -euo pipefail
 
-folder="${1:?usage: make-named-pipes.sh FOLDER}"
+repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$repo_root/scripts/lib/usage.sh"
+usage_answer_help "$@"
+usage_take_arguments 1 1 "one folder" "$@"
+folder="$1"
 rm -rf "$folder"
 mkdir -p "$folder/cascades"
 mkfifo "$folder/overlay.png" "$folder/overlay.gif" "$folder/cascades/haarcascade_frontalface_default.xml"

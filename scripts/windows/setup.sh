@@ -10,6 +10,11 @@
 # only when apt has no source for opencv yet.
 set -euo pipefail
 
+repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$repo_root/scripts/lib/usage.sh"
+usage_answer_help "$@"
+usage_take_no_arguments "$@"
+
 export DEBIAN_FRONTEND=noninteractive
 packages=(
   cmake make dpkg-dev

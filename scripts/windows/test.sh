@@ -10,6 +10,9 @@
 set -uo pipefail
 
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$repo_root/scripts/lib/usage.sh"
+usage_answer_help "$@"
+usage_take_arguments 0 1 "one build folder at most" "$@"
 build_dir="${1:-${ZEV_WINDOWS_BUILD_DIR:-$repo_root/build-win}}"
 source "$repo_root/scripts/windows/wine-env.sh"
 

@@ -1,6 +1,7 @@
 #include "tests/common/OverlaySeeds.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 // Only the writer is compiled here, kept to this file.
@@ -199,7 +200,8 @@ void AddPngIndexPastPalette(Seeds& seeds)
 std::string BmpName(const BmpPlan& plan)
 {
     return "bmp-" + std::to_string(plan.bitsPerPixel) + "bit-header" + std::to_string(plan.headerBytes) + "-c" +
-           std::to_string(plan.compression) + (plan.topDown ? "-topdown" : "") + ".bmp";
+           std::to_string(plan.compression) + (plan.topDown ? "-topdown" : "") +
+           (plan.gapBytes > 0 ? "-gap" + std::to_string(plan.gapBytes) : "") + ".bmp";
 }
 
 // Paletted pictures whose pixels use the last entries, which the decoder in
@@ -219,17 +221,125 @@ void AddPalettedBmps(Seeds& seeds)
     }
 }
 
-// Colour masks, 16 and 32 bits, and run-length coding, over pattern bytes.
+// The plan's headers over pattern bytes, a grey palette for paletted depths.
+Bytes PatternBmp(const BmpPlan& plan)
+{
+    const std::vector<GifColour> palette(plan.bitsPerPixel <= 8 ? 1u << plan.bitsPerPixel : 0, GifColour{10, 20, 30});
+    Bytes pixels(static_cast<std::size_t>(bmpencoding::RowBytes(kWidth, plan.bitsPerPixel) * kHeight));
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<std::uint8_t>(i * 13);
+    return EncodeBmp(plan, kWidth, kHeight, palette, pixels);
+}
+
+// Colour masks, 16 and 32 bits, over pattern bytes.
 void AddUnpalettedBmps(Seeds& seeds)
 {
-    const BmpPlan plans[] = {{16, 40, 0, false}, {16, 40, 3, true}, {32, 40, 0, false},
-                             {32, 108, 3, false}, {8, 40, 1, false}};
-    for (const BmpPlan& plan : plans) {
-        const std::vector<GifColour> palette(plan.bitsPerPixel <= 8 ? 256 : 0, GifColour{10, 20, 30});
-        Bytes pixels(static_cast<std::size_t>(bmpencoding::RowBytes(kWidth, plan.bitsPerPixel) * kHeight));
-        for (std::size_t i = 0; i < pixels.size(); ++i)
-            pixels[i] = static_cast<std::uint8_t>(i * 13);
-        seeds.push_back({BmpName(plan), EncodeBmp(plan, kWidth, kHeight, palette, pixels), {}});
+    const BmpPlan plans[] = {{16, 40, 0, false}, {16, 40, 3, true}, {32, 40, 0, false}, {32, 108, 3, false}};
+    for (const BmpPlan& plan : plans)
+        seeds.push_back({BmpName(plan), PatternBmp(plan), {}});
+}
+
+// The same pattern bytes behind forms the decoder in use refuses or
+// misreads, each the same picture as a form it reads right: masks in the
+// 52- and 56-byte headers (16 bits as 5-6-5, 5-5-5 and 1-5-5-5 with alpha,
+// 32 bits with and without alpha) and the OS/2 2.x headers, against the
+// 108- and 40-byte forms.
+void AddHeaderFormBmps(Seeds& seeds)
+{
+    const std::array<std::uint32_t, 4> masks565 = {0xF800, 0x07E0, 0x001F, 0};
+    const std::array<std::uint32_t, 4> masks555 = {0x7C00, 0x03E0, 0x001F, 0};
+    const std::array<std::uint32_t, 4> masks1555 = {0x7C00, 0x03E0, 0x001F, 0x8000};
+    const std::array<std::uint32_t, 4> masks8888 = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+    const std::array<std::uint32_t, 4> masks888 = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
+    struct Form {
+        BmpPlan plan;
+        BmpPlan sameAs;
+    };
+    const Form forms[] = {
+        {{16, 52, 3, false, 0, masks565}, {16, 108, 3, false, 0, masks565}},
+        {{16, 56, 3, true, 0, masks565}, {16, 108, 3, true, 0, masks565}},
+        {{16, 52, 3, false, 0, masks555}, {16, 108, 3, false, 0, masks555}},
+        {{16, 56, 3, false, 0, masks1555}, {16, 108, 3, false, 0, masks1555}},
+        {{32, 52, 3, false, 0, masks888}, {32, 108, 3, false, 0, masks888}},
+        {{32, 56, 3, false, 0, masks8888}, {32, 108, 3, false, 0, masks8888}},
+        {{16, 52, 0, false}, {16, 40, 0, false}},
+        {{32, 56, 0, false}, {32, 40, 0, false}},
+        {{8, 16, 0, false}, {8, 40, 0, false}},
+        {{24, 16, 0, false}, {24, 40, 0, false}},
+        {{4, 64, 0, false}, {4, 40, 0, false}},
+        {{24, 64, 0, false}, {24, 40, 0, false}},
+    };
+    for (const Form& form : forms) {
+        std::string name = BmpName(form.plan);
+        if (form.plan.masks[3] != 0)
+            name.insert(name.size() - 4, "-alpha");
+        else if (form.plan.masks[1] == 0x07E0)
+            name.insert(name.size() - 4, "-565");
+        seeds.push_back({name, PatternBmp(form.plan), PatternBmp(form.sameAs)});
+    }
+}
+
+// Bytes between the palette (or the headers) and the pixels, which writers
+// may leave: the same pictures without them.
+void AddBmpsWithGaps(Seeds& seeds)
+{
+    for (int bits : {4, 8, 24}) {
+        const PalettedPicture picture = StripesOfLastEntries(kWidth, kHeight, bits == 24 ? 256 : 1 << bits, 3);
+        for (std::uint32_t header : {12u, 40u}) {
+            const BmpPlan withGap = {bits, header, 0, false, 6};
+            seeds.push_back({BmpName(withGap), EncodePalettedBmp(picture, withGap),
+                             EncodePalettedBmp(picture, {bits, 40, 0, false})});
+        }
+    }
+    const BmpPlan masked = {16, 40, 3, false, 8};
+    seeds.push_back({BmpName(masked), PatternBmp(masked), PatternBmp({16, 40, 3, false})});
+}
+
+// A picture that takes every code of run-length coding (runs, absolute runs
+// of odd and even length, end of line, deltas along a row and across rows,
+// an early end of the bitmap), rows top first: '.' skipped, a letter an
+// index from 'a' on.
+SkippingPicture EveryRunLengthCode(int bitsPerPixel)
+{
+    static const char* const rows[kHeight] = {
+        ".............",  // after the end of the bitmap
+        "..........pp.",  // reached by a delta over the blank row
+        ".............",
+        "....nonononon",  // after an end of line and a delta along the row
+        "mmmm.........",
+        "hh...iiiijklm",
+        "aaaaabcdefggg",  // the first row coded
+    };
+    SkippingPicture source;
+    const int entries = 1 << bitsPerPixel;
+    source.picture = StripesOfLastEntries(kWidth, kHeight, entries, 1);
+    source.picture.indices.clear();
+    for (const char* row : rows) {
+        for (int x = 0; x < kWidth; ++x) {
+            const int letter = row[x] == '.' ? 0 : row[x] - 'a';
+            // RLE8 uses entries from the end of its palette on.
+            source.picture.indices.push_back(static_cast<std::uint8_t>(bitsPerPixel == 8 ? 255 - letter * 7 : letter));
+            source.skipped.push_back(row[x] == '.');
+        }
+    }
+    return source;
+}
+
+void AddRunLengthBmps(Seeds& seeds)
+{
+    struct Coding {
+        const char* name;
+        int bits;
+        std::uint32_t headerBytes;
+    };
+    const Coding codings[] = {{"bmp-rle8-every-code.bmp", 8, 40},
+                              {"bmp-rle4-every-code.bmp", 4, 40},
+                              {"bmp-rle8-header108.bmp", 8, 108},
+                              {"bmp-rle4-header56.bmp", 4, 56}};
+    for (const Coding& coding : codings) {
+        const SkippingPicture source = EveryRunLengthCode(coding.bits);
+        seeds.push_back({coding.name, EncodeRunLengthBmp(source, coding.bits, coding.headerBytes),
+                         EncodeRgbaBmp(kWidth, kHeight, source.TrueRgbaBottomRowFirst())});
     }
 }
 
@@ -406,14 +516,12 @@ std::vector<OverlaySeed> OverlaySeeds()
     AddPngIndexPastPalette(seeds);
     AddPalettedBmps(seeds);
     AddUnpalettedBmps(seeds);
+    AddHeaderFormBmps(seeds);
+    AddBmpsWithGaps(seeds);
+    AddRunLengthBmps(seeds);
     AddTgaSeeds(seeds);
     AddGifSeeds(seeds);
     return seeds;
-}
-
-bool DecoderCantRead(const std::string& seedName)
-{
-    return seedName == "bmp-8bit-header40-c1.bmp";
 }
 
 }  // namespace testfiles

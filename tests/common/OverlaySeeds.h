@@ -17,17 +17,14 @@ namespace testfiles {
 struct OverlaySeed {
     std::string name;  // a file name whose extension tells the format
     std::vector<std::uint8_t> bytes;
-    // Where the decoder in use reads these bytes wrong (OS/2 BMP palettes, a
-    // PNG index past its palette, empty PNG data chunks): an equivalent file,
-    // the same picture in a form it reads right. Empty otherwise.
+    // Where the decoder in use reads these bytes wrong or not at all (OS/2
+    // BMP palettes, BMP header forms, gaps and run-length coding, a PNG index
+    // past its palette, empty PNG data chunks): an equivalent file, the same
+    // picture in a form it reads right. Empty otherwise.
     std::vector<std::uint8_t> sameAs;
 };
 
 // Every seed, in a fixed order with distinct names.
 std::vector<OverlaySeed> OverlaySeeds();
-
-// Seeds whose variant the decoder in use does not read at all (it refuses
-// them itself): run-length coded BMPs.
-bool DecoderCantRead(const std::string& seedName);
 
 }  // namespace testfiles

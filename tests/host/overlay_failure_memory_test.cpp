@@ -1,8 +1,8 @@
 // What a failed overlay load leaves behind, through plugMain: a failure that
 // may pass (no file handle left, a named pipe or a folder where the file
-// belongs) is tried again on the next frame, and a file repaired with its
-// time kept loads as soon as it is chosen again, although its length and
-// time are those of the broken one.
+// belongs) is tried again on the next frame, a file replaced by a good one
+// with the broken one's length and time loads on the next frame, and a file
+// repaired with its time kept loads as soon as it is chosen again.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/FileReplacement.h"
 #include "tests/common/PipeWatchdog.h"
 #include "tests/host/overlay_frames_fixture.h"
 
@@ -135,6 +136,39 @@ TEST_F(OverlayFailureMemory, AFileRepairedWithItsTimeKeptLoadsWhenChosenAgain)
 
         Choose(path);
         EXPECT_TRUE(IsOneLineStartingWith(OutcomeOfFrames(1), c.loadedLead));
+    }
+}
+
+// Sync clients and unpackers put the good file in place of the broken one
+// by a rename, and cp -p copies it over the broken one: either way it has the
+// broken one's length and time, but it is another file, or one changed since
+// the failure, and it loads on the next frame without being chosen again.
+TEST_F(OverlayFailureMemory, AFileReplacedWithTheSameLengthAndTimeLoadsOnTheNextFrame)
+{
+    const struct {
+        const char* how;
+        bool (*replace)(const std::string& path, const Bytes& bytes);
+    } replacements[] = {
+        {"renamed over it (mv)", file_replacement::RenameOverKeepingTime},
+        {"copied over it with its time kept (cp -p)", file_replacement::CopyOverKeepingTime},
+    };
+    for (const auto& replacement : replacements) {
+        for (const OverlayCase& c : OneFileOfEachKind()) {
+            SCOPED_TRACE(std::string(c.name) + " " + replacement.how);
+            const std::string path = Scratch(c.name);
+            ASSERT_TRUE(WriteFile(path, Bytes(c.bytes.size(), 0)));
+            const fs::file_time_type brokenTime = fs::last_write_time(path);
+            Choose(path);
+            ASSERT_EQ(OutcomeOfFrames(kFailingFrames), std::vector<std::string>(kFailingFrames, c.decodeFailed));
+
+            ASSERT_TRUE(file_replacement::WaitForTheFileClockToPass(path));
+            ASSERT_TRUE(replacement.replace(path, c.bytes));
+            ASSERT_EQ(fs::last_write_time(path), brokenTime);
+            ASSERT_EQ(fs::file_size(path), c.bytes.size());
+
+            EXPECT_TRUE(IsOneLineStartingWith(OutcomeOfFrames(1), c.loadedLead)) << "the frame after the replacement";
+            fs::remove(path);
+        }
     }
 }
 

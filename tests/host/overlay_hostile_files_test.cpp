@@ -131,6 +131,18 @@ Bytes PngWithTinyData()
                    BigEndian(0, 4), BigEndian(0, 4), Text("IEND"), BigEndian(0, 4)});
 }
 
+// A paletted PNG of 1 x 1 whose palette chunk has no entries.
+Bytes PngWithEmptyPalette()
+{
+    const Bytes header = Joined({Text("IHDR"), BigEndian(1, 4), BigEndian(1, 4), {8, 3, 0, 0, 0}});
+    // A stored block of the row (filter 0, index 0) and its checksum.
+    const Bytes data =
+        Joined({Text("IDAT"), {0x78, 0x01, 0x01, 0x02, 0x00, 0xFD, 0xFF, 0x00, 0x00}, BigEndian(0x20001, 4)});
+    return Joined({{137, 80, 78, 71, 13, 10, 26, 10}, BigEndian(13, 4), header, BigEndian(0, 4), BigEndian(0, 4),
+                   Text("PLTE"), BigEndian(0, 4), BigEndian(13, 4), data, BigEndian(0, 4), BigEndian(0, 4),
+                   Text("IEND"), BigEndian(0, 4)});
+}
+
 // A progressive frame of 4096 x 4096 grey pixels whose only scan has no data.
 Bytes ProgressiveJpegWithoutData()
 {
@@ -219,6 +231,7 @@ TEST_F(OverlayHostileFiles, EachIsRefusedWithItsLineOrLoads)
          kStillFailed},
         {"BMP without room for its palette", "palette.bmp", CrasherFile("bmp-paletted-without-palette-room.bmp"),
          kStillFailed},
+        {"PNG whose palette chunk has no entries", "plte.png", PngWithEmptyPalette(), kStillFailed},
         {"GIF of a 16384 x 16384 screen without frames", "empty.gif", GifWithoutFrames(16384, 16384),
          kGifDecodeFailed},
         {"the same GIF as a still picture", "empty-gif.png", GifWithoutFrames(16384, 16384), kStillFailed},

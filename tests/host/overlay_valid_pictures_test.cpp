@@ -1,11 +1,14 @@
 // Valid overlay files chosen as "Overlay Image" through plugMain, as a host
 // drives it: camera-sized pictures and a GIF of more than 512 MiB decoded
 // load, every variant of the valid corpus loads with the effect's line, and
-// an OS/2 BMP whose pixels use the end of its palette is drawn on the
-// astronaut's face in the colours it holds.
+// on the astronaut's face every BMP form the decoder in use misreads or does
+// not read (an OS/2 BMP whose pixels use the end of its palette among them)
+// is drawn in the colours it holds, transparent where run-length codes skip
+// pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +25,7 @@
 #include <stb_image.h>
 
 #include "tests/common/BmpEncoding.h"
+#include "tests/common/BmpReference.h"
 #include "tests/common/FlatPictures.h"
 #include "tests/common/GifEncoding.h"
 #include "tests/common/OverlaySeeds.h"
@@ -45,9 +49,14 @@ Bytes ReadFile(const fs::path& path)
     return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// "WxH" as the file's header says.
+// "WxH" as the file's header says (for a BMP as the format's rules read it:
+// the decoder reads some of its forms only rewritten).
 std::string Size(const Bytes& bytes)
 {
+    if (bytes.size() > 2 && bytes[0] == 'B' && bytes[1] == 'M') {
+        const testfiles::ReferencePicture bmp = testfiles::BmpByTheRules(bytes);
+        return std::to_string(bmp.width) + "x" + std::to_string(bmp.height);
+    }
     int width = 0, height = 0, channels = 0;
     EXPECT_NE(stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels), 0);
     return std::to_string(width) + "x" + std::to_string(std::abs(height));
@@ -142,8 +151,6 @@ TEST_F(OverlayValidFiles, EveryVariantOfTheCorpusLoads)
     for (const fs::directory_entry& entry : fs::directory_iterator(committed))
         corpus.push_back({entry.path().filename().string(), ReadFile(entry.path()), {}});
     for (const testfiles::OverlaySeed& file : corpus) {
-        if (testfiles::DecoderCantRead(file.name))
-            continue;
         SCOPED_TRACE(file.name);
         const bool gif = fs::path(file.name).extension() == ".gif";
         ASSERT_TRUE(!gif || gifFrames.count(file.name) == 1) << "a GIF new to this test";
@@ -179,14 +186,20 @@ protected:
         ASSERT_EQ(instance->SetFloat(kDefaultAsset, kNoDefaultAsset), host::FF_SUCCESS);
     }
 
-    // Output pixels of exactly the colour, after a frame with the overlay
-    // file, written under name.
-    int PixelsOfColourWith(const std::string& name, const Bytes& bytes, testfiles::GifColour colour)
+    // The output of a frame with the overlay file, written under name.
+    std::vector<std::uint8_t> OutputWith(const std::string& name, const Bytes& bytes)
     {
         EXPECT_TRUE(overlay_frames::WriteFile(Scratch(name), bytes));
         Choose(Scratch(name));
         OutcomeOfFrames(1);
-        const std::vector<std::uint8_t> output = target->ReadPixels();
+        return target->ReadPixels();
+    }
+
+    // Output pixels of exactly the colour, after a frame with the overlay
+    // file, written under name.
+    int PixelsOfColourWith(const std::string& name, const Bytes& bytes, testfiles::GifColour colour)
+    {
+        const std::vector<std::uint8_t> output = OutputWith(name, bytes);
         int count = 0;
         for (std::size_t i = 0; i + 3 < output.size(); i += 4)
             if (output[i] == colour.r && output[i + 1] == colour.g && output[i + 2] == colour.b)
@@ -219,6 +232,75 @@ TEST_F(OverlayOnTheFace, AnOs2BitmapShowsTheLastEntryOfItsPalette)
         const Bytes os2 = testfiles::EncodePalettedBmp(lastEntryPicture(bits), {bits, 12, 0, false});
         EXPECT_EQ(PixelsOfColourWith("os2-" + std::to_string(bits) + ".bmp", os2, kBlue), windowsForm);
     }
+}
+
+// An 8 x 8 picture all of one colour in each BMP form that the decoder in
+// use refuses or misreads as written: each covers the face in that colour as
+// the common form does.
+TEST_F(OverlayOnTheFace, EveryBmpFormShowsItsTrueColour)
+{
+    constexpr testfiles::GifColour kBlue = {0, 0, 255};
+    testfiles::SkippingPicture blue;
+    blue.picture.width = 8;
+    blue.picture.height = 8;
+    blue.picture.palette.assign(16, testfiles::GifColour{255, 255, 0});
+    blue.picture.palette[9] = kBlue;
+    blue.picture.indices.assign(64, 9);
+    blue.skipped.assign(64, false);
+    testfiles::PalettedPicture fullPalette = blue.picture;
+    fullPalette.palette.resize(256, testfiles::GifColour{255, 255, 0});
+    // 64 pixels of one 16- or 32-bit value.
+    const auto masked = [](const testfiles::BmpPlan& plan, std::uint32_t value) {
+        Bytes pixels;
+        for (int i = 0; i < 64; ++i)
+            testfiles::bmpencoding::PutLittleEndian(pixels, value, plan.bitsPerPixel / 8);
+        return testfiles::EncodeBmp(plan, 8, 8, {}, pixels);
+    };
+    const std::array<std::uint32_t, 4> m565 = {0xF800, 0x07E0, 0x001F, 0};
+    const std::array<std::uint32_t, 4> m555 = {0x7C00, 0x03E0, 0x001F, 0};
+    const std::array<std::uint32_t, 4> m8888 = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+    const std::array<std::uint32_t, 4> m888 = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
+    struct Form {
+        const char* name;
+        Bytes bytes;
+    };
+    const Form forms[] = {
+        {"rle8.bmp", testfiles::EncodeRunLengthBmp(blue, 8)},
+        {"rle4.bmp", testfiles::EncodeRunLengthBmp(blue, 4)},
+        {"rgb565-header52.bmp", masked({16, 52, 3, false, 0, m565}, 0x001F)},
+        {"rgb555-header56.bmp", masked({16, 56, 3, false, 0, m555}, 0x001F)},
+        {"argb8888-header56.bmp", masked({32, 56, 3, false, 0, m8888}, 0xFF0000FF)},
+        {"xrgb8888-header52.bmp", masked({32, 52, 3, false, 0, m888}, 0x000000FF)},
+        {"os2-8bit-gap.bmp", testfiles::EncodePalettedBmp(fullPalette, {8, 12, 0, false, 6})},
+        {"os2-short-header.bmp", testfiles::EncodePalettedBmp(blue.picture, {4, 16, 0, false})},
+        {"os2-full-header.bmp", testfiles::EncodePalettedBmp(blue.picture, {4, 64, 0, false})},
+        {"windows-gap.bmp", testfiles::EncodePalettedBmp(blue.picture, {24, 40, 0, false, 2})},
+    };
+    const int windowsForm =
+        PixelsOfColourWith("windows.bmp", testfiles::EncodePalettedBmp(blue.picture, {4, 40, 0, false}), kBlue);
+    ASSERT_GT(windowsForm, 1000) << "the picture should cover the face";
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        EXPECT_EQ(PixelsOfColourWith(form.name, form.bytes, kBlue), windowsForm);
+    }
+}
+
+// Where run-length codes skip pixels, the photograph shows through, as
+// through a picture that is transparent there.
+TEST_F(OverlayOnTheFace, ARunLengthBitmapShowsThePhotographWhereItSkipsPixels)
+{
+    testfiles::SkippingPicture picture;
+    picture.picture = testfiles::StripesOfLastEntries(8, 8, 256, 5);
+    for (int row = 0; row < 8; ++row)
+        for (int x = 0; x < 8; ++x)
+            picture.skipped.push_back(row < 3 || (row == 5 && x >= 2 && x < 6));  // the top, and a hole
+    const std::vector<std::uint8_t> seeThrough = OutputWith(
+        "transparent.bmp", testfiles::EncodeRgbaBmp(8, 8, picture.TrueRgbaBottomRowFirst()));
+    const std::vector<std::uint8_t> runLength = OutputWith("skipping.bmp", testfiles::EncodeRunLengthBmp(picture, 8));
+    const std::vector<std::uint8_t> opaque =
+        OutputWith("opaque.bmp", testfiles::EncodePalettedBmp(picture.picture, {8, 40, 0, false}));
+    ASSERT_NE(seeThrough, opaque) << "the transparent part should show";
+    EXPECT_TRUE(runLength == seeThrough);
 }
 
 }  // namespace

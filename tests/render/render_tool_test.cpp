@@ -19,6 +19,7 @@
 #include "tools/render/ParameterTable.h"
 #include "tools/render/Picture.h"
 #include "tools/render/RenderOptions.h"
+#include "tools/render/RunWarning.h"
 #include "tools/render/TemporaryFolder.h"
 
 namespace {
@@ -123,6 +124,24 @@ TEST(RenderArguments, OutputKindAndFrameNames)
     EXPECT_EQ(NumberedFrameName(1, 10), "frame_0001.png");
     EXPECT_EQ(NumberedFrameName(12345, 12345), "frame_12345.png");
     EXPECT_EQ(NumberedFrameName(7, 12345), "frame_00007.png");
+}
+
+TEST(RenderArguments, FolderNamesJoinWithOneSlash)
+{
+    const struct {
+        const char* output;
+        const char* folder;
+    } cases[] = {
+        {"frames", "frames/"},
+        {"frames/", "frames/"},
+        {"out/seq//", "out/seq/"},
+        {"/tmp/seq///", "/tmp/seq/"},
+        {"/", "/"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(OutputFolderName(c.output), c.folder) << c.output;
+        EXPECT_EQ(NumberedFramePath(c.output, 2, 3), std::string(c.folder) + "frame_0002.png") << c.output;
+    }
 }
 
 TEST(RenderArguments, OutputIsAPictureAFolderOrRefused)
@@ -420,6 +439,79 @@ TEST(PictureFiles, UnreadableFilesFailWithTheirName)
     }
 }
 
+TEST(PictureFiles, MissingOrUnreadableInputSaysWhyInPlainWords)
+{
+    TemporaryFolder folder{"zev-render-test"};
+    Touch(folder / "text.png");
+    fs::create_directories(folder / "a folder.png");
+    const struct {
+        fs::path path;
+        const char* reason;
+    } cases[] = {
+        {folder / "missing.png", "no such file"},
+        {folder / "no-folder" / "missing.png", "no such file"},
+        {folder / "a folder.png", "it is a folder"},
+        {folder / "text.png", "no PNG or JPEG that can be decoded"},
+    };
+    for (const auto& c : cases) {
+        Picture picture;
+        std::string error;
+        EXPECT_FALSE(LoadPicture(c.path.string(), picture, error));
+        EXPECT_NE(error.find("\"" + c.path.string() + "\""), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(error.find("fopen"), std::string::npos) << error;
+    }
+}
+
+// --- the warning after a run --------------------------------------------------
+
+constexpr char kTrying[] = "ZevFaceTracker: trying cascade dir: /x/";
+constexpr char kFound[] = "ZevFaceTracker: found cascades in: /x/";
+constexpr char kLoaded[] = "ZevFaceTracker: face cascade loaded -- detection active";
+constexpr char kFailed[] = "ZevFaceTracker: FAILED to load haarcascade_frontalface_default.xml";
+constexpr char kNoFolder[] = "ZevFaceTracker: no cascade directory found. Use 'Cascade Folder' param.";
+constexpr char kOverlayFailed[] = "ZevFaceTracker: failed to load overlay image";
+constexpr char kGifFailed[] = "ZevFaceTracker: failed to decode GIF";
+constexpr char kOverlayLoaded[] = "ZevFaceTracker: loaded overlay 4x4 from /tmp/cascade-pictures/a.png";
+constexpr char kGifLoaded[] = "ZevFaceTracker: loaded GIF 4x4, 3 frames";
+
+TEST(RunWarning, TellsOfTheLastCascadeSearchAndOverlayLoad)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> lines;
+        std::vector<std::string> mentioned;  // empty: no warning
+    } cases[] = {
+        {"a plug-in that logs neither", {"Stub Plug-in: frame"}, {}},
+        {"cascade loaded", {kTrying, kFound, kLoaded}, {}},
+        {"no folder found", {kTrying, kTrying, kNoFolder}, {"no face cascade", kNoFolder}},
+        {"the file found does not load", {kTrying, kFound, kFailed}, {"no face cascade", kFailed}},
+        {"a later search finds none", {kTrying, kFound, kLoaded, kTrying, kNoFolder}, {"no face cascade"}},
+        {"a later search loads it", {kTrying, kNoFolder, kTrying, kFound, kLoaded}, {}},
+        {"a search cut short", {kLoaded, kTrying}, {"no face cascade", kTrying}},
+        {"overlay fails every frame", {kLoaded, kOverlayFailed, kOverlayFailed}, {"overlay file", kOverlayFailed}},
+        {"GIF fails", {kLoaded, kGifFailed}, {"overlay file", kGifFailed}},
+        {"overlay loads after failing", {kLoaded, kOverlayFailed, kOverlayLoaded}, {}},
+        {"GIF loads", {kLoaded, kGifLoaded}, {}},
+        {"overlay path names a cascade", {kLoaded, kOverlayLoaded}, {}},
+        {"both", {kNoFolder, kOverlayFailed}, {"no face cascade", "; the overlay file", kOverlayFailed}},
+    };
+    for (const auto& c : cases) {
+        RunWarning run;
+        for (const std::string& line : c.lines)
+            run.Notice(line);
+        const std::string warning = run.Line();
+        if (c.mentioned.empty()) {
+            EXPECT_EQ(warning, "") << c.what;
+            continue;
+        }
+        EXPECT_EQ(warning.rfind("Warning: ", 0), 0u) << c.what << ": " << warning;
+        EXPECT_EQ(warning.find('\n'), std::string::npos) << c.what << ": one line";
+        for (const std::string& text : c.mentioned)
+            EXPECT_NE(warning.find(text), std::string::npos) << c.what << ": " << warning;
+    }
+}
+
 // --- whole runs of the tool -----------------------------------------------------
 
 struct ToolRun {
@@ -501,12 +593,17 @@ TEST_F(RenderToolRun, StubPluginCopiesTheFittedPictureUpright)
 TEST_F(RenderToolRun, FolderOutputGetsOneNumberedPicturePerFrame)
 {
     const fs::path frames = folder / "frames";
-    const ToolRun run = RunTool(folder, {"--plugin", ZEV_HOST_STUB_PLUGIN_PATH, "--input", input.string(),
-                                         "--output", frames.string(), "--size", "10x10", "--frames", "3"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    for (const char* name : {"frame_0001.png", "frame_0002.png", "frame_0003.png"})
-        EXPECT_TRUE(fs::is_regular_file(frames / name)) << name;
-    EXPECT_FALSE(fs::exists(frames / "frame_0004.png"));
+    for (const std::string& output : {frames.string(), frames.string() + "//"}) {
+        const ToolRun run = RunTool(folder, {"--plugin", ZEV_HOST_STUB_PLUGIN_PATH, "--input", input.string(),
+                                             "--output", output, "--size", "10x10", "--frames", "3"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find("to " + frames.string() + "/ (frame_0001.png"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("//"), std::string::npos) << run.out;
+        for (const char* name : {"frame_0001.png", "frame_0002.png", "frame_0003.png"})
+            EXPECT_TRUE(fs::is_regular_file(frames / name)) << name;
+        EXPECT_FALSE(fs::exists(frames / "frame_0004.png"));
+        fs::remove_all(frames);
+    }
 }
 
 TEST_F(RenderToolRun, ExitCodesTellBadRequestsFromFailures)
@@ -519,7 +616,8 @@ TEST_F(RenderToolRun, ExitCodesTellBadRequestsFromFailures)
     } cases[] = {
         {{"--input", input.string(), "--output", output, "--set", "Face Efect=Pixelate"}, 2, "Face Efect"},
         {{"--input", input.string(), "--output", output, "--set", "Face Effect=Sparkle"}, 2, "Sparkle"},
-        {{"--input", (folder / "missing.png").string(), "--output", output}, 2, "missing.png"},
+        {{"--input", (folder / "missing.png").string(), "--output", output}, 2, "missing.png\": no such file"},
+        {{"--input", folder.Path().string(), "--output", output}, 2, "it is a folder"},
         {{"--input", input.string()}, 2, "--output"},
         {{"--plugin", (folder / "none.so").string(), "--input", input.string(), "--output", output}, 1,
          "can't load the plug-in"},
@@ -565,6 +663,50 @@ TEST_F(RenderToolRun, RealPluginRendersFramesOfTheAskedSize)
     ASSERT_TRUE(LoadPicture(output.string(), written, error)) << error;
     EXPECT_EQ(written.width, 96);
     EXPECT_EQ(written.height, 64);
+}
+
+TEST_F(RenderToolRun, RunThatLoadedNoCascadeOrOverlaySaysSoAtTheEnd)
+{
+    // A folder with an XML file but no cascade, and no cascade in the
+    // profile folders either.
+    const TemporaryFolder profile{"zev-render-profile"};
+    setenv("USERPROFILE", profile.Path().c_str(), 1);
+    Touch(profile / "other.xml");
+    Touch(folder / "broken.png");
+    const std::string noCascade = "Cascade Folder (any xml)=" + (profile / "other.xml").string();
+    const std::string brokenOverlay = "Overlay Image=" + (folder / "broken.png").string();
+    const std::string overlay = "Overlay Image=" + input.string();
+    const struct {
+        std::vector<std::string> sets;
+        std::vector<const char*> mentioned;  // empty: no warning
+    } cases[] = {
+        {{}, {}},
+        {{overlay}, {}},
+        {{noCascade}, {"no face cascade loaded"}},
+        {{brokenOverlay}, {"the overlay file failed to load", "failed to load overlay image"}},
+        {{noCascade, brokenOverlay}, {"no face cascade loaded", "; the overlay file failed to load"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = {"--input", input.string(), "--output", (folder / "w.png").string(),
+                                              "--size", "64x48", "--frames", "2"};
+        for (const std::string& set : c.sets)
+            arguments.insert(arguments.end(), {"--set", set});
+        const ToolRun run = RunTool(folder, arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto summary = run.out.find("Faces tracked in the last frame: 0\n");
+        ASSERT_NE(summary, std::string::npos) << run.out;
+        const std::string after = run.out.substr(summary + std::string("Faces tracked in the last frame: 0\n").size());
+        if (c.mentioned.empty()) {
+            EXPECT_EQ(after, "") << run.out;
+            continue;
+        }
+        // One line, the last.
+        EXPECT_EQ(after.rfind("Warning: ", 0), 0u) << run.out;
+        EXPECT_EQ(after.find('\n'), after.size() - 1) << run.out;
+        for (const char* text : c.mentioned)
+            EXPECT_NE(after.find(text), std::string::npos) << text << " in " << run.out;
+    }
+    unsetenv("USERPROFILE");
 }
 
 // --- the demo -------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "effect/decoding/DecoderMemory.h"
 #include "effect/decoding/OverlayDecoding.h"
 #include "tests/common/AnimatedGifMaker.h"
+#include "tests/common/BmpEncoding.h"
 #include "tests/unit/decoder_memory_headroom.h"
 #include "tests/unit/overlay_test_files.h"
 
@@ -200,7 +201,12 @@ TEST(DecoderMemoryFailure, EveryFailedAllocationLeavesADecodeWholeOrEmpty)
         Bytes bytes;
         bool animated;
     };
-    const Case cases[] = {{"GIF of nine frames", gif, true}, {"gradient JPEG", testfiles::GradientJpeg(), false}};
+    const std::vector<testfiles::GifColour> palette(16, testfiles::GifColour{1, 2, 3});
+    const Bytes runLength =
+        testfiles::EncodeBmp({4, 40, 2, false}, 5, 3, palette, {5, 0x12, 0, 2, 1, 1, 3, 0x45, 0, 1});
+    const Case cases[] = {{"GIF of nine frames", gif, true},
+                          {"gradient JPEG", testfiles::GradientJpeg(), false},
+                          {"RLE4 BMP", runLength, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto decode = [&c] {

@@ -2,13 +2,16 @@
 // path: the guards refuse none of them, and each decodes to the decoder's own
 // pixels, or, where the decoder in use reads the file wrong, to its pixels
 // for the same picture in a form it reads right, and to the colours the
-// file's palette holds; each GIF to its frames as browsers compose them. The corpus: every seed of the fuzz target
+// file's palette holds; every BMP to what the format's rules give
+// (tests/common/BmpReference.h); each GIF to its frames as browsers compose
+// them. The corpus: every seed of the fuzz target
 // (tests/common/OverlaySeeds.h), its committed JPEGs, and the files from real
 // encoders in tests/data/valid-overlays (scripts/make-valid-overlays.sh).
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "effect/decoding/DecoderMemory.h"
 #include "effect/decoding/OverlayDecoding.h"
 #include "tests/common/BmpEncoding.h"
+#include "tests/common/BmpReference.h"
 #include "tests/common/GifReference.h"
 #include "tests/common/OverlaySeeds.h"
 #include "tests/common/PngEncoding.h"
@@ -101,15 +105,26 @@ void ExpectGifDecodesFrameByFrame(const testfiles::OverlaySeed& file)
     EXPECT_TRUE(SamePixels(gif_reference::BottomRowFirst(expected), gif));
 }
 
+// What a still file must decode to: the decoder's own pixels for it, or for
+// its equivalent where it has one; for a BMP the decoder does not read at
+// all, what the format's rules give.
+Bytes ExpectedStill(const testfiles::OverlaySeed& file)
+{
+    const Bytes direct = testfiles::DecodedDirectly(file.sameAs.empty() ? file.bytes : file.sameAs);
+    if (direct.empty() && Extension(file.name) == ".bmp")
+        return testfiles::BmpByTheRules(file.bytes).rgba;
+    return direct;
+}
+
 TEST(ValidOverlayFiles, EveryStillPassesTheGuardsAndDecodesToItsPixels)
 {
     std::map<std::string, int> decodedOfKind;
     for (const testfiles::OverlaySeed& file : Corpus()) {
         const std::string kind = Extension(file.name);
-        if (kind == ".gif" || testfiles::DecoderCantRead(file.name))
+        if (kind == ".gif")
             continue;
         SCOPED_TRACE(file.name);
-        ExpectStillDecodesTo(file.bytes, testfiles::DecodedDirectly(file.sameAs.empty() ? file.bytes : file.sameAs));
+        ExpectStillDecodesTo(file.bytes, ExpectedStill(file));
         EXPECT_EQ(TheDecoderArena().BytesInUse(), 0u);
         decodedOfKind[kind] += 1;
     }
@@ -118,6 +133,28 @@ TEST(ValidOverlayFiles, EveryStillPassesTheGuardsAndDecodesToItsPixels)
     EXPECT_GE(decodedOfKind[".png"], 40);
     EXPECT_GE(decodedOfKind[".bmp"], 15);
     EXPECT_GE(decodedOfKind[".tga"], 12);
+}
+
+// Every BMP of the corpus, whatever its header, depth and coding, shows what
+// the format's rules give, worked out apart from any decoder.
+TEST(ValidOverlayFiles, EveryBmpShowsWhatTheFormatsRulesGive)
+{
+    std::set<std::string> forms;
+    for (const testfiles::OverlaySeed& file : Corpus()) {
+        if (Extension(file.name) != ".bmp")
+            continue;
+        SCOPED_TRACE(file.name);
+        const testfiles::ReferencePicture truth = testfiles::BmpByTheRules(file.bytes);
+        ASSERT_FALSE(truth.rgba.empty()) << "the rules refuse it";
+        ExpectStillDecodesTo(file.bytes, truth.rgba);
+        // Header form and coding; the two shortest forms hold no coding.
+        const int headerBytes = file.bytes[14];
+        forms.insert(std::to_string(headerBytes) + "/" + std::to_string(headerBytes > 16 ? file.bytes[30] : 0));
+    }
+    // 12, 16, 40, 52, 56, 64, 108, 124 bytes; plain, RLE8, RLE4, masks.
+    for (const char* form : {"12/0", "16/0", "40/0", "40/1", "40/2", "40/3", "52/3", "56/3", "56/2", "64/0",
+                             "108/3", "108/1", "124/1"})
+        EXPECT_EQ(forms.count(form), 1u) << "no file of header form and coding " << form;
 }
 
 // Long animations of small frames among them, and optimised transparent

@@ -1,7 +1,8 @@
 // The cascade search of the DLL as Windows hosts meet it: the library's own
-// folder found from inside the DLL, the host folders under "USERPROFILE", the
-// "Cascade Folder (any xml)" parameter with a Windows path, and the log lines
-// with their backslashes.
+// folder found from inside the DLL, also when it is named outside ASCII or
+// lies past 260 characters, the host folders under "USERPROFILE", in any
+// script, the "Cascade Folder (any xml)" parameter with a Windows path, in
+// UTF-8 and of any length, and the log lines with their backslashes, in UTF-8.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -149,18 +150,66 @@ TEST_F(CascadeSearch, AnUnreadableFileEndsTheSearch)
     EXPECT_EQ(Instantiate(), want);
 }
 
+// A folder below the scratch folder longer than 300 characters in all.
+std::string LongFolderIn(const std::string& parent)
+{
+    std::string folder = parent;
+    for (char letter = 'a'; folder.size() < 300; ++letter)
+        folder += std::string(60, letter) + "\\";
+    return folder;
+}
+
+// Also in a folder named outside ASCII, or past 260 characters, which the
+// host hands over in UTF-8.
 TEST_F(CascadeSearch, CascadeFolderParameterTakesTheFolderOfAWindowsPath)
 {
-    const std::string faces = scratch.Path() + "faces\\";
-    ASSERT_TRUE(MakeFolders(faces));
-    ASSERT_TRUE(CopyInto(CascadeFile(), faces));
-    host::Instance instance(plugin, kViewport);
-    ASSERT_TRUE(instance.Valid());
+    for (const std::string& faces :
+         {scratch.Path() + "faces\\", scratch.Path() + "\u9854-na\u00EFve\\", LongFolderIn(scratch.Path())}) {
+        SCOPED_TRACE(faces);
+        ASSERT_TRUE(MakeFolders(faces));
+        ASSERT_TRUE(CopyInto(CascadeFile(), faces));
+        host::Instance instance(plugin, kViewport);
+        ASSERT_TRUE(instance.Valid());
 
-    host::LogCollector::Clear();
-    EXPECT_EQ(instance.SetText(7, (faces + "any.xml").c_str()), host::FF_SUCCESS);
-    EXPECT_EQ(SearchLines(host::LogCollector::Lines()),
-              (std::vector<std::string>{Trying(faces), Found(faces), kLoaded}));
+        host::LogCollector::Clear();
+        EXPECT_EQ(instance.SetText(7, (faces + "any.xml").c_str()), host::FF_SUCCESS);
+        EXPECT_EQ(SearchLines(host::LogCollector::Lines()),
+                  (std::vector<std::string>{Trying(faces), Found(faces), kLoaded}));
+    }
+}
+
+// The library learns its own folder whole, in UTF-8 whatever the script of
+// its name, and finds the cascade folder beside it.
+TEST_F(CascadeSearch, TheDllInAFolderOutsideAsciiOrPast260CharactersFindsItsCascadesBesideIt)
+{
+    for (const std::string& folder :
+         {scratch.Path() + "\u30D7\u30E9\u30B0\u30A4\u30F3-J\u00FCrgen\\", LongFolderIn(scratch.Path() + "long\\")}) {
+        SCOPED_TRACE(folder);
+        const std::string cascades = folder + "ZevFaceTracker_cascades\\";
+        ASSERT_TRUE(MakeFolders(cascades));
+        ASSERT_TRUE(CopyInto(ZEV_PLUGIN_PATH, folder));
+        ASSERT_TRUE(CopyInto(CascadeFile(), cascades));
+        ASSERT_TRUE(plugin.Load(folder + "ZevFaceTracker.dll")) << plugin.Error();
+        plugin.InstallLogCollector();
+
+        EXPECT_EQ(Instantiate(), (std::vector<std::string>{Trying(cascades), Found(cascades), kLoaded}));
+        plugin.Unload();
+    }
+}
+
+// The user's profile folder comes whole, whatever the script of the user's
+// name, and the host's folder below it is searched.
+TEST_F(CascadeSearch, AProfileNamedOutsideTheAnsiCodePageHoldsTheCascade)
+{
+    const std::string user = scratch.Path() + "\u30E6\u30FC\u30B6\u30FC-J\u00FCrgen";
+    const windows_suite::ProfileOverride userProfile(user);
+    const std::string hostFolder = user + "\\Documents\\Resolume Arena\\Extra Effects\\ZevFaceTracker_cascades\\";
+    ASSERT_TRUE(MakeFolders(hostFolder));
+    ASSERT_TRUE(CopyInto(CascadeFile(), hostFolder));
+
+    const std::vector<std::string> candidates = Candidates();
+    EXPECT_EQ(Instantiate(), (std::vector<std::string>{Trying(candidates[0]), Trying(candidates[1]),
+                                                       Trying(hostFolder), Found(hostFolder), kLoaded}));
 }
 
 }  // namespace

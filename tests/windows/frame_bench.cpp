@@ -27,6 +27,7 @@
 #include "tools/host/HostGL.h"
 #include "tools/host/LogCollector.h"
 #include "tools/host/PluginLibrary.h"
+#include "tools/host/UsageAnswer.h"
 #include "tools/render/Picture.h"
 
 namespace {
@@ -39,30 +40,57 @@ constexpr char kCascadeLoaded[] = "ZevFaceTracker: face cascade loaded -- detect
 
 using bench::FrameCounts;
 
+constexpr char kUsageText[] =
+    "Usage: windows_frame_bench [--warmup N] [--frames N] [--overlays-only]\n"
+    "\n"
+    "Times the Windows DLL's frames at 1920 x 1080 with the astronaut photograph:\n"
+    "at default parameters, with no cascade (its GL work alone) and OpenCV's\n"
+    "detection alone on the plug-in's scan image; then the frames with the Linux\n"
+    "benchmark's overlay files, the frame that loads each apart. Run it under\n"
+    "Wine through scripts/windows/bench.sh.\n"
+    "\n"
+    "  --warmup N        frames before each measurement (default 10)\n"
+    "  --frames N        timed frames of each measurement (default 60)\n"
+    "  --overlays-only   only the frames with the overlay files\n"
+    "  -h, --help        this text\n";
+
 struct BenchOptions {
     FrameCounts counts;
     bool overlaysOnly = false;
+    bool help = false;
+    std::string error;  // empty when the arguments were understood
 };
 
-bool ParseOptions(int argc, char** argv, BenchOptions& options)
+// A whole decimal number of at most six digits.
+bool ParseCount(const std::string& text, int& count)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (option == "--overlays-only") {
-            options.overlaysOnly = true;
-            continue;
-        }
-        if (i + 1 >= argc)
-            return false;
-        const int value = std::atoi(argv[++i]);
-        if (option == "--warmup" && value >= 0)
-            options.counts.warmup = value;
-        else if (option == "--frames" && value > 0)
-            options.counts.timed = value;
-        else
-            return false;
-    }
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    count = std::atoi(text.c_str());
     return true;
+}
+
+BenchOptions ParseOptions(int argc, char** argv)
+{
+    BenchOptions options;
+    for (int i = 1; i < argc && options.error.empty(); ++i) {
+        const std::string option = argv[i];
+        if (option == "--help" || option == "-h") {
+            options.help = true;
+        } else if (option == "--overlays-only") {
+            options.overlaysOnly = true;
+        } else if (option == "--warmup" || option == "--frames") {
+            int value = 0;
+            if (i + 1 >= argc || !ParseCount(argv[i + 1], value) || (option == "--frames" && value == 0))
+                options.error = option + " takes a whole number of frames";
+            else
+                (option == "--warmup" ? options.counts.warmup : options.counts.timed) = value;
+            ++i;
+        } else {
+            options.error = "unknown option " + option;
+        }
+    }
+    return options;
 }
 
 struct FrameTimes {
@@ -164,11 +192,9 @@ bool MeasureOverlayFiles(const host::PluginLibrary& plugin, const host::Texture&
 
 int main(int argc, char** argv)
 {
-    BenchOptions options;
-    if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: windows_frame_bench [--warmup N] [--frames N] [--overlays-only]\n");
-        return 2;
-    }
+    const BenchOptions options = ParseOptions(argc, argv);
+    if (const auto status = host::UsageAnswer("windows_frame_bench", kUsageText, options.help, options.error))
+        return *status;
     const FrameCounts counts = options.counts;
     // Nothing beside the DLL or under the profile: the GL-only run must find no cascade.
     const windows_suite::ScratchFolder emptyProfile("zev-bench-profile");

@@ -1,10 +1,12 @@
-// Paths that name no file to read, through the DLL: devices (NUL, CON, also
-// as a file name in a folder), a Windows named pipe with its server waiting,
-// and Unix named pipes reached through Wine's drive Z: (made by the Linux
-// side before this program runs: ZEV_NAMED_PIPE_FOLDER), as "Overlay Image"
-// and as the cascade file. Each must fail at once with its usual lines: a
-// read from a pipe waits for a writer that never comes, and held the host for
-// good. Also a file that another program holds without sharing: a failure
+// Paths that name no file to read, through the DLL: devices (NUL, CON, COM1,
+// LPT1, also as a file name in a folder), a Windows named pipe with its
+// server waiting, reached by every form of its path, and Unix named pipes
+// reached through Wine's drive Z: (made by the Linux side before this program
+// runs: ZEV_NAMED_PIPE_FOLDER), as "Overlay Image" and as the cascade file.
+// Each must fail at once with its usual lines: a read from a pipe waits for
+// a writer that never comes, and held the host for good. A device path is
+// refused before anything opens or probes it: the pipe's server never sees a
+// client. Also a file that another program holds without sharing: a failure
 // that passes, so the frame after the file is let go loads it.
 #include <gtest/gtest.h>
 
@@ -19,8 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/Watchdog.h"
 #include "tests/host/overlay_frames_fixture.h"
+#include "tests/windows/HangWatchdog.h"
+#include "tests/windows/WindowsFolders.h"
 
 namespace {
 
@@ -30,6 +33,7 @@ using overlay_frames::kStillFailed;
 using overlay_frames::OneFileOfEachKind;
 using overlay_frames::OverlayCase;
 using overlay_frames::WriteFile;
+using windows_suite::HangWatchdog;
 
 constexpr int kFrames = 3;
 constexpr char kCascadeName[] = "haarcascade_frontalface_default.xml";
@@ -37,16 +41,54 @@ constexpr char kLoaded[] = "ZevFaceTracker: face cascade loaded -- detection act
 constexpr char kFailed[] = "ZevFaceTracker: FAILED to load haarcascade_frontalface_default.xml";
 constexpr char kNoFolder[] = "ZevFaceTracker: no cascade directory found. Use 'Cascade Folder' param.";
 
-// A thread that waits on a pipe can't be woken from here: past the limit the
-// process ends, and the test fails instead of hanging until ctest's timeout.
-class HangWatchdog {
+// A named pipe server of the test's own, \\.\pipe\ and its name, waiting for
+// a client from the start.
+class PipeServer {
+public:
+    explicit PipeServer(const std::string& name)
+        : pipe(CreateNamedPipeW(windows_suite::WideFromUtf8("\\\\.\\pipe\\" + name).c_str(),
+                                PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096,
+                                0, nullptr))
+    {
+        waiting.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (pipe != INVALID_HANDLE_VALUE && waiting.hEvent != nullptr && !ConnectNamedPipe(pipe, &waiting))
+            listening = GetLastError() == ERROR_IO_PENDING;
+    }
+    ~PipeServer()
+    {
+        if (pipe != INVALID_HANDLE_VALUE) {
+            CancelIo(pipe);
+            CloseHandle(pipe);
+        }
+        if (waiting.hEvent != nullptr)
+            CloseHandle(waiting.hEvent);
+    }
+    PipeServer(const PipeServer&) = delete;
+    PipeServer& operator=(const PipeServer&) = delete;
+
+    // Waiting, and no client has come yet.
+    bool Listening() const { return listening; }
+
+    // True when a client has connected since the server began to wait, one
+    // that has gone again included.
+    bool SawClient() const { return WaitForSingleObject(waiting.hEvent, 0) == WAIT_OBJECT_0; }
+
 private:
-    watchdog::Watchdog watchdog{[] {
-        std::fputs("non-regular files: a call has waited on what it opened past the limit\n", stderr);
-        std::fflush(stderr);
-        TerminateProcess(GetCurrentProcess(), 3);
-    }};
+    HANDLE pipe;
+    OVERLAPPED waiting{};
+    bool listening = false;
 };
+
+// Opens the pipe as a client would; true when it connected.
+bool ConnectTo(const std::string& name)
+{
+    const HANDLE client = CreateFileW(windows_suite::WideFromUtf8("\\\\.\\pipe\\" + name).c_str(), GENERIC_READ, 0,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (client == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(client);
+    return true;
+}
 
 std::string Trying(const std::string& folder)
 {
@@ -76,11 +118,6 @@ protected:
 
 TEST_F(NonRegularFiles, AsOverlayEachFailsAtOnceOnEveryFrame)
 {
-    // A pipe whose server waits for a client: opening it connects at once.
-    const std::string windowsPipe = "\\\\.\\pipe\\zev-overlay-" + std::to_string(GetCurrentProcessId()) + ".png";
-    const HANDLE server = CreateNamedPipeA(windowsPipe.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT,
-                                           PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr);
-    ASSERT_NE(server, INVALID_HANDLE_VALUE);
     const struct {
         std::string path;
         const char* line;
@@ -89,9 +126,12 @@ TEST_F(NonRegularFiles, AsOverlayEachFailsAtOnceOnEveryFrame)
         {ZEV_NAMED_PIPE_FOLDER "/overlay.gif", kGifOpenFailed},
         {"NUL", kStillFailed},
         {"CON", kStillFailed},
+        {"COM1", kStillFailed},
+        {"LPT1", kStillFailed},
         {Scratch("NUL.png"), kStillFailed},
         {Scratch("CON.gif"), kGifOpenFailed},
-        {windowsPipe, kStillFailed},
+        {Scratch("COM1.png"), kStillFailed},
+        {Scratch("lpt1.gif"), kGifOpenFailed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -99,7 +139,44 @@ TEST_F(NonRegularFiles, AsOverlayEachFailsAtOnceOnEveryFrame)
         Choose(c.path);
         EXPECT_EQ(OutcomeOfFrames(kFrames), std::vector<std::string>(kFrames, c.line));
     }
-    CloseHandle(server);
+}
+
+// Opening a pipe connects to its server at once. Every form of the path
+// that reaches the server is refused before it is opened or probed, with the
+// usual failure line on every frame, and the server never sees a client.
+TEST_F(NonRegularFiles, AsOverlayAPipePathNeverReachesItsServer)
+{
+    const std::string name = "zev-overlay-" + std::to_string(GetCurrentProcessId()) + ".png";
+    for (const std::string& path : {"\\\\.\\pipe\\" + name, "//./pipe/" + name, "\\\\?\\pipe\\" + name,
+                                    "\\\\?\\GLOBALROOT\\Device\\NamedPipe\\" + name, "\\\\localhost\\pipe\\" + name,
+                                    "\\\\?\\UNC\\localhost\\pipe\\" + name}) {
+        SCOPED_TRACE(path);
+        const PipeServer server(name);
+        ASSERT_TRUE(server.Listening());
+        const HangWatchdog watchdog;
+        Choose(path);
+        EXPECT_EQ(OutcomeOfFrames(kFrames), std::vector<std::string>(kFrames, kStillFailed));
+        EXPECT_FALSE(server.SawClient());
+    }
+    const PipeServer server(name);
+    EXPECT_TRUE(ConnectTo(name));
+    EXPECT_TRUE(server.SawClient()) << "the server sees a client that does connect";
+}
+
+// A cascade folder in a pipe path is passed over as one that does not hold
+// the file: the search goes on without a probe reaching the server.
+TEST_F(NonRegularFiles, AsCascadeFolderAPipePathIsPassedOverUnprobed)
+{
+    const PipeServer server(kCascadeName);
+    ASSERT_TRUE(server.Listening());
+    const std::string pipeFolder = "\\\\.\\pipe\\";
+    const HangWatchdog watchdog;
+    const std::vector<std::string> search = CascadeSearchFor(pipeFolder + "any.xml");
+    ASSERT_GE(search.size(), 2u);
+    EXPECT_EQ(search[0], Trying(pipeFolder));
+    EXPECT_EQ(search[1].rfind(Trying(""), 0), 0u) << "the next folder is tried";
+    EXPECT_EQ(search.back(), kNoFolder);
+    EXPECT_FALSE(server.SawClient());
 }
 
 // Under Wine the attributes of a Unix named pipe can't be read, so the

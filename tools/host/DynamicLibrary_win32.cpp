@@ -1,5 +1,7 @@
 // Win32 side of the library loader: LoadLibrary and GetProcAddress, as a
 // Windows host loads its plug-ins; the system's own message text on failure.
+// The path is UTF-8, as the host's other texts are; one that is not is taken
+// in the ANSI code page.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -39,11 +41,21 @@ std::string SystemMessage(DWORD code)
     return message + " (error " + std::to_string(code) + ")";
 }
 
+HMODULE LoadByPath(const std::string& path)
+{
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.c_str(), -1, nullptr, 0);
+    if (length <= 0)
+        return LoadLibraryA(path.c_str());
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.c_str(), -1, wide.data(), length);
+    return LoadLibraryW(wide.c_str());
+}
+
 }  // namespace
 
 std::unique_ptr<DynamicLibrary> OpenDynamicLibrary(const std::string& path, std::string& error)
 {
-    HMODULE module = LoadLibraryA(path.c_str());
+    HMODULE module = LoadByPath(path);
     if (module == nullptr) {
         error = "cannot load " + path + ": " + SystemMessage(GetLastError());
         return nullptr;

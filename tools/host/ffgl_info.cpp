@@ -1,12 +1,14 @@
 // ffgl-info <plugin>: prints what a host learns about an FFGL 2 plug-in before
 // it creates an instance: the information records, the thumbnail size and the
 // parameter table. Lines the plug-in logs meanwhile are printed at the end.
+// See UsageText.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "tools/host/LogCollector.h"
 #include "tools/host/PluginLibrary.h"
+#include "tools/host/UsageAnswer.h"
 
 namespace {
 
@@ -134,14 +136,42 @@ void PrintParameters(const PluginLibrary& plugin)
     }
 }
 
+constexpr char kUsageText[] =
+    "Usage: ffgl-info PLUGIN_LIBRARY\n"
+    "\n"
+    "Loads an FFGL 2 plug-in library (a .so, or a .dll on Windows) as a host does\n"
+    "and prints what a host learns before it creates an instance: the plug-in\n"
+    "information, the thumbnail size and the parameter table with each\n"
+    "parameter's type, default, choices and file extensions. Lines the plug-in\n"
+    "logs meanwhile are printed at the end. Needs no OpenGL context.\n"
+    "\n"
+    "  -h, --help   this text\n";
+
+// What is wrong with the arguments, when anything is: one library path.
+std::string ArgumentError(int argc, char** argv)
+{
+    if (argc != 2)
+        return "give the path of one plug-in library";
+    if (argv[1][0] == '-')
+        return std::string("unknown option ") + argv[1];
+    return {};
+}
+
+bool AsksForHelp(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <plugin library>\n", argv[0]);
-        return 2;
-    }
+    if (const auto status = UsageAnswer("ffgl-info", kUsageText, AsksForHelp(argc, argv), ArgumentError(argc, argv)))
+        return *status;
     PluginLibrary plugin;
     if (!plugin.Load(argv[1])) {
         std::fprintf(stderr, "ffgl-info: %s\n", plugin.Error().c_str());

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 
 #include "tools/host/GLHelpers.h"
 #include "tools/host/PluginLibrary.h"
@@ -63,9 +62,7 @@ FrameLoopResult RenderFrames(const host::Instance& instance, const host::Texture
             ++result.failedFrames;
         if (!singlePicture || frame == options.frames) {
             const std::string path =
-                singlePicture ? options.output
-                              : (std::filesystem::path(options.output) / NumberedFrameName(frame, options.frames))
-                                    .string();
+                singlePicture ? options.output : NumberedFramePath(options.output, frame, options.frames);
             if (!WritePng(path, ReadUpright(output), result.writeError))
                 return result;
         }

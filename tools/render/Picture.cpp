@@ -1,7 +1,10 @@
 #include "tools/render/Picture.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -37,15 +40,59 @@ void OverBlack(const std::uint8_t* source, std::uint8_t* target)
     target[3] = 255;
 }
 
+// The system's reason for errno, with the commonest one in plain words.
+std::string SystemReason(int number)
+{
+    return number == ENOENT ? "no such file" : std::strerror(number);
+}
+
+// The whole file; false, with the reason, when it can't be read.
+bool ReadWholeFile(const std::string& path, std::vector<stbi_uc>& bytes, std::string& reason)
+{
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        reason = "it is a folder";
+        return false;
+    }
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        reason = errno != 0 ? SystemReason(errno) : "it can't be opened";
+        return false;
+    }
+    stbi_uc chunk[65536];
+    std::size_t count = 0;
+    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + count);
+    const bool failed = std::ferror(file) != 0;
+    const int number = errno;
+    std::fclose(file);
+    if (failed)
+        reason = number != 0 ? SystemReason(number) : "it can't be read";
+    return !failed;
+}
+
 }  // namespace
 
 bool LoadPicture(const std::string& path, Picture& picture, std::string& error)
 {
+    std::vector<stbi_uc> bytes;
+    std::string reason;
+    if (!ReadWholeFile(path, bytes, reason)) {
+        error = "can't read the picture \"" + path + "\": " + reason;
+        return false;
+    }
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+        error = "can't read the picture \"" + path + "\": it is over 2 GiB";
+        return false;
+    }
     int width = 0, height = 0, channelsInFile = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channelsInFile, kChannels);
+    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
+                                            &channelsInFile, kChannels);
     if (pixels == nullptr) {
-        const char* reason = stbi_failure_reason();
-        error = "can't read the picture \"" + path + "\": " + (reason != nullptr ? reason : "unknown reason");
+        const char* decoderReason = stbi_failure_reason();
+        error = "can't read the picture \"" + path + "\": no PNG or JPEG that can be decoded (" +
+                (decoderReason != nullptr ? decoderReason : "unknown reason") + ")";
         return false;
     }
     picture.width = width;

@@ -22,7 +22,8 @@ struct Picture {
 };
 
 // Decodes a PNG or JPEG into 4-channel pixels (opaque where the file has no
-// alpha).
+// alpha). The error names the file and says why in plain words: "no such
+// file", "it is a folder", the system's reason, or why it doesn't decode.
 bool LoadPicture(const std::string& path, Picture& picture, std::string& error);
 
 // The picture scaled to fit inside width x height, keeping its aspect ratio,

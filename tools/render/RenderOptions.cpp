@@ -205,6 +205,17 @@ std::string NumberedFrameName(int frame, int frameCount)
     return name;
 }
 
+std::string OutputFolderName(const std::string& output)
+{
+    const auto last = output.find_last_not_of('/');
+    return (last == std::string::npos ? std::string() : output.substr(0, last + 1)) + "/";
+}
+
+std::string NumberedFramePath(const std::string& output, int frame, int frameCount)
+{
+    return OutputFolderName(output) + NumberedFrameName(frame, frameCount);
+}
+
 std::string UsageText()
 {
     return "Usage: zev-render --input PICTURE --output OUT [options]\n"

@@ -64,6 +64,11 @@ std::string OutputNameProblem(const std::string& output);
 // "frame_0001.png" for frame 1: at least four digits, more when the count
 // needs them, so the names sort in frame order.
 std::string NumberedFrameName(int frame, int frameCount);
+// The output folder as the user wrote it, with exactly one '/' at its end
+// however many were typed ("frames//" gives "frames/").
+std::string OutputFolderName(const std::string& output);
+// The numbered frame's path in the output folder, joined with one '/'.
+std::string NumberedFramePath(const std::string& output, int frame, int frameCount);
 
 std::string UsageText();
 

@@ -1,6 +1,8 @@
 #include "tools/render/RenderSession.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "tools/host/GLHelpers.h"
 #include "tools/host/HeadlessGLContext.h"
@@ -10,13 +12,22 @@
 #include "tools/render/FrameLoop.h"
 #include "tools/render/ParameterPlan.h"
 #include "tools/render/Picture.h"
+#include "tools/render/RunWarning.h"
 
 namespace render {
 namespace {
 
+// What the plug-in's log lines tell, for the warning at the end of the run.
+RunWarning& LoggedWarning()
+{
+    static RunWarning warning;
+    return warning;
+}
+
 void PrintPluginLog(const char* line)
 {
     std::fprintf(stderr, "%s\n", line != nullptr ? line : "");
+    LoggedWarning().Notice(line != nullptr ? line : "");
 }
 
 int Fail(int code, const std::string& message)
@@ -82,8 +93,9 @@ void ReportWritten(const RenderOptions& options)
         std::printf("Wrote %s (%dx%d, frame %d)\n", options.output.c_str(), options.size.width,
                     options.size.height, options.frames);
     else
-        std::printf("Wrote %d frames of %dx%d to %s/ (%s ...)\n", options.frames, options.size.width,
-                    options.size.height, options.output.c_str(), NumberedFrameName(1, options.frames).c_str());
+        std::printf("Wrote %d frames of %dx%d to %s (%s ...)\n", options.frames, options.size.width,
+                    options.size.height, OutputFolderName(options.output).c_str(),
+                    NumberedFrameName(1, options.frames).c_str());
 }
 
 // Everything that needs the GL context, in the order a host does it.
@@ -114,6 +126,8 @@ int RenderWithContext(const LoadedPlugin& plugin, const RenderOptions& options, 
         return Fail(kExitFailed, result.writeError);
     ReportWritten(options);
     ReportFaces(EffectPeek(PluginPathOf(options.pluginPath)), instance);
+    if (const std::string warning = LoggedWarning().Line(); !warning.empty())
+        std::printf("%s\n", warning.c_str());
     if (result.failedFrames > 0)
         return Fail(kExitFailed, "the plug-in answered FF_FAIL for " + std::to_string(result.failedFrames) +
                                      " of " + std::to_string(options.frames) + " frames");

@@ -2,7 +2,9 @@
 // 0 done; 1 the plug-in or OpenGL failed (no library, no context, refused
 // instance or value, a frame answered FF_FAIL, a PNG not written); 2 the
 // user's request can't be carried out (unreadable input, unknown parameter
-// name, bad value). Messages go to stderr, results to stdout.
+// name, bad value). Messages go to stderr; results go to stdout, and after
+// them one warning line when the log shows that the cascade or the overlay
+// file never loaded (RunWarning.h).
 #pragma once
 
 #include <string>

@@ -1,0 +1,129 @@
+// How the benchmark times settings side by side and when it lets their
+// figures be compared: a busy machine must give "can't compare", never a
+// negative share or a difference that only the load made.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bench/Comparison.h"
+#include "bench/FrameStats.h"
+#include "bench/Rounds.h"
+
+namespace {
+
+using namespace bench;
+
+TEST(BenchFigures, RoundsGiveTheirMedianLowestAndHighest)
+{
+    const struct {
+        std::vector<double> perRound;
+        double median, low, high;
+    } cases[] = {
+        {{}, 0.0, 0.0, 0.0},
+        {{3.0}, 3.0, 3.0, 3.0},
+        {{4.0, 1.0, 3.0, 2.0}, 2.5, 1.0, 4.0},
+        {{-2.0, 7.0, 1.0}, 1.0, -2.0, 7.0},
+    };
+    for (const auto& c : cases) {
+        const RoundFigure figure = FigureOfRounds(c.perRound);
+        EXPECT_DOUBLE_EQ(figure.median, c.median);
+        EXPECT_DOUBLE_EQ(figure.low, c.low);
+        EXPECT_DOUBLE_EQ(figure.high, c.high);
+    }
+    EXPECT_DOUBLE_EQ((RoundFigure{50.0, 45.0, 55.0}.SpreadShare()), 0.2);
+    EXPECT_DOUBLE_EQ((RoundFigure{0.0, 0.0, 0.0}.SpreadShare()), 0.0);
+}
+
+TEST(BenchFigures, AFigureIsComparedOnlyWhenTheRoundsAgree)
+{
+    const NamedRounds steady{"steady", {100.0, 97.0, 104.0}};
+    const NamedRounds busy{"busy setting", {100.0, 81.0, 140.0}};
+    const struct {
+        const char* what;
+        std::vector<double> perRound;
+        std::vector<NamedRounds> settings;
+        const char* cantCompare;  // a piece of the reason, or null when it can be compared
+        Verdict atMost10;
+    } cases[] = {
+        {"steady, within the limit", {3.0, 4.0, 5.0}, {steady}, nullptr, Verdict::Met},
+        {"steady, past the limit", {11.0, 12.0, 14.0}, {steady}, nullptr, Verdict::Missed},
+        {"a little below zero is noise around nothing", {-1.5, -1.0, -0.5}, {steady}, nullptr, Verdict::Met},
+        {"a setting's rounds spread", {3.0, 4.0, 5.0}, {steady, busy}, "busy setting", Verdict::CantTell},
+        {"the rounds disagree", {-20.0, 4.0, 30.0}, {steady}, "more than the 10", Verdict::CantTell},
+        {"well below zero in every round", {-20.7, -19.0, -25.0}, {steady}, "below zero in every round",
+         Verdict::CantTell},
+        {"too few rounds to tell", {3.0, 4.0}, {steady}, "2 rounds", Verdict::CantTell},
+    };
+    for (const auto& c : cases) {
+        const Comparison comparison = Compare(c.perRound, 10.0, "%", c.settings);
+        if (c.cantCompare == nullptr) {
+            EXPECT_EQ(comparison.cantCompare, "") << c.what;
+        } else {
+            EXPECT_NE(comparison.cantCompare.find(c.cantCompare), std::string::npos)
+                << c.what << ": " << comparison.cantCompare;
+        }
+        EXPECT_EQ(Judge(comparison, 10.0), c.atMost10) << c.what;
+    }
+}
+
+// Records the order in which the frames of several sources run.
+class RecordingSource : public FrameSource {
+public:
+    RecordingSource(char name, std::string& order, int failingFrame = -1)
+        : name(name), order(order), failingFrame(failingFrame)
+    {
+    }
+
+    bool RunFrame(std::string& error) override
+    {
+        if (framesRun++ == failingFrame) {
+            error = std::string("frame of ") + name + " failed";
+            return false;
+        }
+        order += name;
+        return true;
+    }
+
+private:
+    char name;
+    std::string& order;
+    int failingFrame;
+    int framesRun = 0;
+};
+
+TEST(BenchRounds, WarmUpFirstThenOneFrameOfEachInTurn)
+{
+    std::string order;
+    RecordingSource a('a', order);
+    RecordingSource b('b', order);
+    std::vector<SettingTimes> times;
+    std::string error;
+    ASSERT_TRUE(TimeInRounds({&a, &b}, RoundCounts{2, 2, 3}, "test", times, error)) << error;
+    EXPECT_EQ(order, "aabb" "ababab" "ababab");
+    ASSERT_EQ(times.size(), 2u);
+    for (const SettingTimes& setting : times) {
+        ASSERT_EQ(setting.rounds.size(), 2u);
+        for (const std::vector<double>& round : setting.rounds) {
+            EXPECT_EQ(round.size(), 3u);
+            for (const double ms : round)
+                EXPECT_GE(ms, 0.0);
+        }
+        EXPECT_EQ(setting.RoundMedians().size(), 2u);
+    }
+}
+
+TEST(BenchRounds, AFailingFrameStopsTheMeasurementWithItsReason)
+{
+    for (const int failingFrame : {1, 4}) {  // in the warm-up, in the second round
+        std::string order;
+        RecordingSource a('a', order);
+        RecordingSource b('b', order, failingFrame);
+        std::vector<SettingTimes> times;
+        std::string error;
+        EXPECT_FALSE(TimeInRounds({&a, &b}, RoundCounts{2, 3, 2}, "test", times, error)) << failingFrame;
+        EXPECT_EQ(error, "frame of b failed");
+    }
+}
+
+}  // namespace
