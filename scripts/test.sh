@@ -9,8 +9,8 @@
 #   6. the Windows DLL, cross-built with mingw-w64, and its checks under Wine
 #      (scripts/windows/setup.sh, then scripts/windows/test.sh)
 #   7. validation of every shader source with glslangValidator
-#   8. the overlay decoding fuzz target: the regression files, the seeds and
-#      a bounded run (scripts/fuzz.sh check)
+#   8. the fuzz targets (overlay decoding, cascade loading): for each, the
+#      regression files, the seeds and a bounded run (scripts/fuzz.sh check)
 # Later steps run even when an earlier one fails, unless they need its build.
 # Exits non-zero when any step fails.
 #
@@ -151,7 +151,7 @@ else
   skip_section "Shader validation (glslangValidator)" "no shader sources"
 fi
 
-run_section "Overlay decoding fuzz target (clang, libFuzzer)" bash "$repo_root/scripts/fuzz.sh" check
+run_section "Fuzz targets: overlay decoding, cascade loading (clang, libFuzzer)" bash "$repo_root/scripts/fuzz.sh" check
 
 printf '\n%s\nSummary\n' "$(printf '=%.0s' {1..72})"
 printf '  %s\n' "${summary[@]}"
