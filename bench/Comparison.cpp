@@ -1,5 +1,6 @@
 #include "Comparison.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Progress.h"
@@ -19,19 +20,21 @@ constexpr std::size_t kFewestRounds = 3;
 
 std::string Unsteadiness(const std::vector<NamedRounds>& settings)
 {
+    double largestMedian = 0.0;
     const NamedRounds* widest = nullptr;
     for (const NamedRounds& setting : settings) {
-        if (widest == nullptr || setting.rounds.SpreadShare() > widest->rounds.SpreadShare())
+        largestMedian = std::max(largestMedian, setting.rounds.median);
+        if (widest == nullptr || setting.rounds.Spread() > widest->rounds.Spread())
             widest = &setting;
     }
-    if (widest == nullptr || widest->rounds.SpreadShare() <= kSteadySpread)
+    if (widest == nullptr || widest->rounds.Spread() <= kSteadySpread * largestMedian)
         return {};
-    char text[256];
+    char text[320];
     std::snprintf(text, sizeof text,
-                  "the machine was busy: the rounds of \"%s\" lie from %.1f to %.1f ms, %.0f %% of its median "
-                  "apart, and at most %.0f %% can be compared",
+                  "the machine was busy: the rounds of \"%s\" lie from %.1f to %.1f ms, %.0f %% of the largest "
+                  "median compared (%.1f ms) apart, and at most %.0f %% can be compared",
                   widest->name.c_str(), widest->rounds.low, widest->rounds.high,
-                  widest->rounds.SpreadShare() * 100.0, kSteadySpread * 100.0);
+                  widest->rounds.Spread() / largestMedian * 100.0, largestMedian, kSteadySpread * 100.0);
     return text;
 }
 

@@ -16,9 +16,14 @@
 
 namespace bench {
 
-// The most a setting's round medians may differ, as a share of its median,
-// for figures worked out from it to be compared. An idle machine stays well
-// within it; a machine busy building code does not.
+// The most a setting's round medians may differ, as a share of the largest
+// median among the settings compared, for figures worked out from them to be
+// compared. The largest, not the setting's own: a figure compared is a share
+// of the whole frame, and a few milliseconds of noise in a short setting
+// (OpenCV's detection alone, 3 to 17 ms on eight threads, moves by a quarter
+// from round to round on an idle shared machine) weigh on it only as a
+// share of that frame. An idle machine stays well within it; a machine busy
+// building code does not.
 constexpr double kSteadySpread = 0.15;
 
 struct NamedRounds {
@@ -26,8 +31,9 @@ struct NamedRounds {
     RoundFigure rounds;
 };
 
-// Empty when every setting's round medians lie within kSteadySpread of its
-// median; else why they can't be compared, naming the one that spread most.
+// Empty when every setting's round medians lie within kSteadySpread of the
+// largest median among them; else why they can't be compared, naming the one
+// that spread most.
 std::string Unsteadiness(const std::vector<NamedRounds>& settings);
 
 // A figure worked out once a round (a share, a difference), and why it

@@ -25,8 +25,8 @@ struct RoundFigure {
     double median = 0.0;
     double low = 0.0;
     double high = 0.0;
-    // How far apart the rounds lie, as a share of the median (0 for a median of 0).
-    double SpreadShare() const { return median != 0.0 ? (high - low) / median : 0.0; }
+    // How far apart the rounds lie.
+    double Spread() const { return high - low; }
 };
 
 RoundFigure FigureOfRounds(const std::vector<double>& perRound);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/common/AnimatedGifMaker.h"
+#include "tests/common/GifEncoding.h"
 #include "tools/host/GLHelpers.h"
 #include "tools/host/HeadlessGLContext.h"
 #include "tools/host/LogCollector.h"
@@ -38,6 +39,16 @@ inline bool WriteFile(const std::string& path, const Bytes& bytes)
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(file);
+}
+
+// Output pixels (RGBA) of exactly the colour, whatever their alpha.
+inline int PixelsOfColour(const std::vector<std::uint8_t>& output, testfiles::GifColour colour)
+{
+    int count = 0;
+    for (std::size_t i = 0; i + 3 < output.size(); i += 4)
+        if (output[i] == colour.r && output[i + 1] == colour.g && output[i + 2] == colour.b)
+            ++count;
+    return count;
 }
 
 // A 16 x 8 BMP of 24-bit pixels, all one grey.

@@ -74,14 +74,6 @@ protected:
         return outputs;
     }
 
-    static int PixelsOfColour(const std::vector<std::uint8_t>& output, GifColour colour)
-    {
-        int count = 0;
-        for (std::size_t i = 0; i + 3 < output.size(); i += 4)
-            if (output[i] == colour.r && output[i + 1] == colour.g && output[i + 2] == colour.b)
-                ++count;
-        return count;
-    }
 };
 
 // The frame that loads steps on to GIF frame 1, so processed frames 1, 2, 3
@@ -94,11 +86,11 @@ TEST_F(GifOnTheFace, AClearedAreaShowsThePhotographOnTheNextFrame)
     const Bytes gif = testfiles::EncodeGif(kSide, kSide, kPalette,
                                            {Band(0, kSide, 0, 1), Band(0, kSide / 2, 1, 2), nothingDrawn});
     const std::vector<std::vector<std::uint8_t>> outputs = OutputsWith(gif, 3);
-    const int wholeFace = PixelsOfColour(outputs[2], kRed);
+    const int wholeFace = overlay_frames::PixelsOfColour(outputs[2], kRed);
     ASSERT_GT(wholeFace, 1000) << "the red frame should cover the face";
-    EXPECT_GT(PixelsOfColour(outputs[0], kGreen), wholeFace / 4) << "the green half";
-    EXPECT_EQ(PixelsOfColour(outputs[1], kGreen), 0) << "the green half is gone";
-    const int halfCleared = PixelsOfColour(outputs[1], kRed);
+    EXPECT_GT(overlay_frames::PixelsOfColour(outputs[0], kGreen), wholeFace / 4) << "the green half";
+    EXPECT_EQ(overlay_frames::PixelsOfColour(outputs[1], kGreen), 0) << "the green half is gone";
+    const int halfCleared = overlay_frames::PixelsOfColour(outputs[1], kRed);
     EXPECT_LT(halfCleared, wholeFace * 3 / 4) << "the top half shows the photograph, not the red frame before it";
     EXPECT_GT(halfCleared, wholeFace / 4) << "the bottom half stays red";
 }
@@ -114,9 +106,9 @@ TEST_F(GifOnTheFace, AFrameWithoutAControlBlockAfterATransparentOneIsOpaque)
     withoutControl.graphicControl = false;
     const std::vector<std::vector<std::uint8_t>> outputs =
         OutputsWith(testfiles::EncodeGif(kSide, kSide, kPalette, {seeThrough, withoutControl}), 7);
-    EXPECT_GT(PixelsOfColour(outputs[0], kGreen), 1000) << "the frame without a control block should cover the face";
-    EXPECT_GT(PixelsOfColour(outputs[5], kGreen), 1000) << "for 100 ms";
-    EXPECT_EQ(PixelsOfColour(outputs[6], kGreen), 0) << "the first frame is transparent";
+    EXPECT_GT(overlay_frames::PixelsOfColour(outputs[0], kGreen), 1000) << "the frame without a control block should cover the face";
+    EXPECT_GT(overlay_frames::PixelsOfColour(outputs[5], kGreen), 1000) << "for 100 ms";
+    EXPECT_EQ(overlay_frames::PixelsOfColour(outputs[6], kGreen), 0) << "the first frame is transparent";
 }
 
 }  // namespace

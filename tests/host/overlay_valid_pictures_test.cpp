@@ -199,12 +199,7 @@ protected:
     // file, written under name.
     int PixelsOfColourWith(const std::string& name, const Bytes& bytes, testfiles::GifColour colour)
     {
-        const std::vector<std::uint8_t> output = OutputWith(name, bytes);
-        int count = 0;
-        for (std::size_t i = 0; i + 3 < output.size(); i += 4)
-            if (output[i] == colour.r && output[i + 1] == colour.g && output[i + 2] == colour.b)
-                ++count;
-        return count;
+        return overlay_frames::PixelsOfColour(OutputWith(name, bytes), colour);
     }
 };
 

@@ -31,8 +31,35 @@ TEST(BenchFigures, RoundsGiveTheirMedianLowestAndHighest)
         EXPECT_DOUBLE_EQ(figure.low, c.low);
         EXPECT_DOUBLE_EQ(figure.high, c.high);
     }
-    EXPECT_DOUBLE_EQ((RoundFigure{50.0, 45.0, 55.0}.SpreadShare()), 0.2);
-    EXPECT_DOUBLE_EQ((RoundFigure{0.0, 0.0, 0.0}.SpreadShare()), 0.0);
+}
+
+// A setting's spread counts against the largest frame compared: the noise of
+// a short setting weighs on a share of the frame only as much as it is of the
+// frame.
+TEST(BenchFigures, ASettingIsSteadyWhenItsRoundsLieCloseAgainstTheLargestCompared)
+{
+    const NamedRounds frame{"whole frame", {54.0, 52.0, 56.0}};
+    const struct {
+        const char* what;
+        std::vector<NamedRounds> settings;
+        const char* unsteady;  // the setting named, or null when steady
+    } cases[] = {
+        {"nothing compared", {}, nullptr},
+        {"a short setting a quarter apart on its own, 5 % of the frame",
+         {frame, {"detection", {12.0, 10.6, 13.4}}}, nullptr},
+        {"a short setting apart by more than 15 % of the frame", {frame, {"detection", {12.0, 5.0, 20.0}}},
+         "\"detection\" lie from 5.0 to 20.0 ms"},
+        {"the frame itself apart", {{"busy frame", {100.0, 81.0, 140.0}}, {"detection", {12.0, 11.0, 13.0}}},
+         "\"busy frame\""},
+        {"the widest is named", {{"a", {100.0, 70.0, 120.0}}, {"b", {100.0, 60.0, 140.0}}}, "\"b\""},
+    };
+    for (const auto& c : cases) {
+        const std::string unsteady = Unsteadiness(c.settings);
+        if (c.unsteady == nullptr)
+            EXPECT_EQ(unsteady, "") << c.what;
+        else
+            EXPECT_NE(unsteady.find(c.unsteady), std::string::npos) << c.what << ": " << unsteady;
+    }
 }
 
 TEST(BenchFigures, AFigureIsComparedOnlyWhenTheRoundsAgree)
