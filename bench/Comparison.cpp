@@ -31,9 +31,9 @@ std::string Unsteadiness(const std::vector<NamedRounds>& settings)
         return {};
     char text[320];
     std::snprintf(text, sizeof text,
-                  "the machine was busy: the rounds of \"%s\" lie from %.1f to %.1f ms, %.0f %% of the largest "
-                  "median compared (%.1f ms) apart, and at most %.0f %% can be compared",
-                  widest->name.c_str(), widest->rounds.low, widest->rounds.high,
+                  "the machine was busy: the middle rounds of \"%s\" lie from %.1f to %.1f ms, %.0f %% of the "
+                  "largest median compared (%.1f ms) apart, and at most %.0f %% can be compared",
+                  widest->name.c_str(), widest->rounds.middleLow, widest->rounds.middleHigh,
                   widest->rounds.Spread() / largestMedian * 100.0, largestMedian, kSteadySpread * 100.0);
     return text;
 }
@@ -49,11 +49,11 @@ Comparison Compare(const std::vector<double>& perRound, double resolution, const
     if (perRound.size() < kFewestRounds)
         std::snprintf(text, sizeof text, "%zu rounds can't show whether the machine was steady; it takes %zu",
                       perRound.size(), kFewestRounds);
-    else if (figure.high - figure.low > resolution)
+    else if (figure.Spread() > resolution)
         std::snprintf(text, sizeof text,
-                      "the machine was busy: the rounds give from %+.1f to %+.1f %s, more than the %.0f %s it "
-                      "must tell apart",
-                      figure.low, figure.high, unit, resolution, unit);
+                      "the machine was busy: the middle rounds give from %+.1f to %+.1f %s, more than the %.0f %s "
+                      "it must tell apart",
+                      figure.middleLow, figure.middleHigh, unit, resolution, unit);
     else if (figure.high < -resolution * kNoiseShare)
         std::snprintf(text, sizeof text,
                       "the machine was busy: it comes out well below zero in every round (from %+.1f to %+.1f %s), "

@@ -31,8 +31,8 @@ struct NamedRounds {
     RoundFigure rounds;
 };
 
-// Empty when every setting's round medians lie within kSteadySpread of the
-// largest median among them; else why they can't be compared, naming the one
+// Empty when every setting's middle round medians (FrameStats.h) lie within
+// kSteadySpread of the largest median among them; else why they can't be compared, naming the one
 // that spread most.
 std::string Unsteadiness(const std::vector<NamedRounds>& settings);
 
@@ -44,8 +44,8 @@ struct Comparison {
 };
 
 // perRound: the figure of each round, in unit. It can be compared when every
-// setting it comes from was steady, there are at least three rounds, they
-// lie within resolution of one another, and it is not well below zero in
+// setting it comes from was steady, there are at least three rounds, the
+// middle ones lie within resolution of one another, and it is not well below zero in
 // every round (each figure measures what one setting does on top of others).
 Comparison Compare(const std::vector<double>& perRound, double resolution, const char* unit,
                    const std::vector<NamedRounds>& settings);

@@ -25,15 +25,18 @@ FrameStats Summarise(std::vector<double> millisecondsPerFrame)
     return stats;
 }
 
-RoundFigure FigureOfRounds(const std::vector<double>& perRound)
+RoundFigure FigureOfRounds(std::vector<double> perRound)
 {
     RoundFigure figure;
     if (perRound.empty())
         return figure;
     figure.median = Median(perRound);
-    const auto [low, high] = std::minmax_element(perRound.begin(), perRound.end());
-    figure.low = *low;
-    figure.high = *high;
+    std::sort(perRound.begin(), perRound.end());
+    figure.low = perRound.front();
+    figure.high = perRound.back();
+    const std::size_t leftOut = perRound.size() >= kRoundsToLeaveOutEnds ? 1 : 0;
+    figure.middleLow = perRound[leftOut];
+    figure.middleHigh = perRound[perRound.size() - 1 - leftOut];
     return figure;
 }
 

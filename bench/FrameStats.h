@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <vector>
 
 namespace bench {
@@ -19,17 +20,27 @@ FrameStats Summarise(std::vector<double> millisecondsPerFrame);
 
 double Median(std::vector<double> values);
 
-// A figure taken once a round: the median of the rounds' values, and the
-// lowest and the highest of them.
+// With at least this many rounds, the lowest and the highest round are left
+// out of the spread: a shared machine stalls for a moment now and then even
+// when nothing else runs on it (a round of 30 to 100 ms frames then takes half
+// as long again), while a machine busy with other work moves the middle
+// rounds too.
+constexpr std::size_t kRoundsToLeaveOutEnds = 5;
+
+// A figure taken once a round: the median of the rounds' values, the lowest
+// and the highest of them, and the same for the middle rounds (all of them
+// when there are fewer than kRoundsToLeaveOutEnds).
 struct RoundFigure {
     double median = 0.0;
     double low = 0.0;
     double high = 0.0;
-    // How far apart the rounds lie.
-    double Spread() const { return high - low; }
+    double middleLow = 0.0;
+    double middleHigh = 0.0;
+    // How far apart the middle rounds lie.
+    double Spread() const { return middleHigh - middleLow; }
 };
 
-RoundFigure FigureOfRounds(const std::vector<double>& perRound);
+RoundFigure FigureOfRounds(std::vector<double> perRound);
 
 class Stopwatch {
 public:

@@ -86,8 +86,9 @@ void PrintDrawingCost(const SettingTimes& heavy, const SettingTimes& bare)
     std::vector<double> differences;
     for (std::size_t round = 0; round < h.size(); ++round)
         differences.push_back(h[round] - b[round]);
-    const Comparison comparison = Compare(differences, bare.MedianMs() * 0.1, "ms",
-                                          {{"everything drawn", heavy.Rounds()}, {"nothing drawn on top", bare.Rounds()}});
+    const Comparison comparison =
+        Compare(differences, bare.MedianMs() * 0.1, "ms",
+                {{"everything drawn", heavy.Rounds()}, {"nothing drawn on top", bare.Rounds()}});
     const RoundFigure& cost = comparison.figure;
     if (!comparison.cantCompare.empty())
         Say("  the drawing's cost can't be compared: %s\n", comparison.cantCompare.c_str());

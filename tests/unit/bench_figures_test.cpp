@@ -14,22 +14,27 @@ namespace {
 
 using namespace bench;
 
-TEST(BenchFigures, RoundsGiveTheirMedianLowestAndHighest)
+// From five rounds on, the spread leaves out the lowest and the highest round.
+TEST(BenchFigures, RoundsGiveTheirMedianLowestHighestAndMiddleSpread)
 {
     const struct {
         std::vector<double> perRound;
-        double median, low, high;
+        double median, low, high, middleLow, middleHigh;
     } cases[] = {
-        {{}, 0.0, 0.0, 0.0},
-        {{3.0}, 3.0, 3.0, 3.0},
-        {{4.0, 1.0, 3.0, 2.0}, 2.5, 1.0, 4.0},
-        {{-2.0, 7.0, 1.0}, 1.0, -2.0, 7.0},
+        {{}, 0.0, 0.0, 0.0, 0.0, 0.0},
+        {{3.0}, 3.0, 3.0, 3.0, 3.0, 3.0},
+        {{4.0, 1.0, 3.0, 2.0}, 2.5, 1.0, 4.0, 1.0, 4.0},
+        {{-2.0, 7.0, 1.0}, 1.0, -2.0, 7.0, -2.0, 7.0},
+        {{10.0, 11.0, 30.0, 12.0, 9.0}, 11.0, 9.0, 30.0, 10.0, 12.0},
+        {{10.0, 11.0, 30.0, 12.0, 9.0, 11.5}, 11.25, 9.0, 30.0, 10.0, 12.0},
     };
     for (const auto& c : cases) {
         const RoundFigure figure = FigureOfRounds(c.perRound);
         EXPECT_DOUBLE_EQ(figure.median, c.median);
         EXPECT_DOUBLE_EQ(figure.low, c.low);
         EXPECT_DOUBLE_EQ(figure.high, c.high);
+        EXPECT_DOUBLE_EQ(figure.middleLow, c.middleLow);
+        EXPECT_DOUBLE_EQ(figure.middleHigh, c.middleHigh);
     }
 }
 
@@ -38,7 +43,7 @@ TEST(BenchFigures, RoundsGiveTheirMedianLowestAndHighest)
 // frame.
 TEST(BenchFigures, ASettingIsSteadyWhenItsRoundsLieCloseAgainstTheLargestCompared)
 {
-    const NamedRounds frame{"whole frame", {54.0, 52.0, 56.0}};
+    const NamedRounds frame{"whole frame", FigureOfRounds({54.0, 52.0, 56.0})};
     const struct {
         const char* what;
         std::vector<NamedRounds> settings;
@@ -46,12 +51,22 @@ TEST(BenchFigures, ASettingIsSteadyWhenItsRoundsLieCloseAgainstTheLargestCompare
     } cases[] = {
         {"nothing compared", {}, nullptr},
         {"a short setting a quarter apart on its own, 5 % of the frame",
-         {frame, {"detection", {12.0, 10.6, 13.4}}}, nullptr},
-        {"a short setting apart by more than 15 % of the frame", {frame, {"detection", {12.0, 5.0, 20.0}}},
+         {frame, {"detection", FigureOfRounds({12.0, 10.6, 13.4})}}, nullptr},
+        {"a short setting apart by more than 15 % of the frame",
+         {frame, {"detection", FigureOfRounds({12.0, 5.0, 20.0})}},
          "\"detection\" lie from 5.0 to 20.0 ms"},
-        {"the frame itself apart", {{"busy frame", {100.0, 81.0, 140.0}}, {"detection", {12.0, 11.0, 13.0}}},
+        {"the frame itself apart",
+         {{"busy frame", FigureOfRounds({100.0, 81.0, 140.0})}, {"detection", FigureOfRounds({12.0, 11.0, 13.0})}},
          "\"busy frame\""},
-        {"the widest is named", {{"a", {100.0, 70.0, 120.0}}, {"b", {100.0, 60.0, 140.0}}}, "\"b\""},
+        {"one round stalled among six",
+         {frame, {"stalled", FigureOfRounds({54.0, 53.0, 81.0, 55.0, 52.5, 54.5})}},
+         nullptr},
+        {"the middle rounds apart among six",
+         {{"busy frame", FigureOfRounds({54.0, 70.0, 90.0, 60.0, 100.0, 52.0})}},
+         "\"busy frame\""},
+        {"the widest is named",
+         {{"a", FigureOfRounds({100.0, 70.0, 120.0})}, {"b", FigureOfRounds({100.0, 60.0, 140.0})}},
+         "\"b\""},
     };
     for (const auto& c : cases) {
         const std::string unsteady = Unsteadiness(c.settings);
@@ -64,8 +79,8 @@ TEST(BenchFigures, ASettingIsSteadyWhenItsRoundsLieCloseAgainstTheLargestCompare
 
 TEST(BenchFigures, AFigureIsComparedOnlyWhenTheRoundsAgree)
 {
-    const NamedRounds steady{"steady", {100.0, 97.0, 104.0}};
-    const NamedRounds busy{"busy setting", {100.0, 81.0, 140.0}};
+    const NamedRounds steady{"steady", FigureOfRounds({100.0, 97.0, 104.0})};
+    const NamedRounds busy{"busy setting", FigureOfRounds({100.0, 81.0, 140.0})};
     const struct {
         const char* what;
         std::vector<double> perRound;
@@ -78,6 +93,9 @@ TEST(BenchFigures, AFigureIsComparedOnlyWhenTheRoundsAgree)
         {"a little below zero is noise around nothing", {-1.5, -1.0, -0.5}, {steady}, nullptr, Verdict::Met},
         {"a setting's rounds spread", {3.0, 4.0, 5.0}, {steady, busy}, "busy setting", Verdict::CantTell},
         {"the rounds disagree", {-20.0, 4.0, 30.0}, {steady}, "more than the 10", Verdict::CantTell},
+        {"one round of six stalled", {3.0, 4.0, 40.0, 5.0, 4.0, 3.5}, {steady}, nullptr, Verdict::Met},
+        {"the middle rounds of six disagree", {3.0, 16.0, 4.0, -9.0, -6.0, 9.0}, {steady}, "more than the 10",
+         Verdict::CantTell},
         {"well below zero in every round", {-20.7, -19.0, -25.0}, {steady}, "below zero in every round",
          Verdict::CantTell},
         {"too few rounds to tell", {3.0, 4.0}, {steady}, "2 rounds", Verdict::CantTell},
