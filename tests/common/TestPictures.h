@@ -3,9 +3,9 @@
 // of two pictures of the same size.
 //
 // Any number of source files of a program may include this. It compiles
-// stb_image's PNG decoder into each of them privately, so a file that
-// includes it must not compile that decoder itself. Nothing here touches
-// OpenGL.
+// stb_image's PNG decoder into each of them privately, unless the file has
+// already compiled the whole decoder itself (privately, before including
+// this), which then serves. Nothing here touches OpenGL.
 #pragma once
 
 #include <algorithm>
@@ -15,10 +15,12 @@
 #include <string>
 #include <vector>
 
+#ifndef STBI_INCLUDE_STB_IMAGE_H
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #include <stb_image.h>
+#endif
 
 namespace test_pictures {
 

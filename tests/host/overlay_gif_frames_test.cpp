@@ -12,7 +12,7 @@
 
 #include "tests/common/GifEncoding.h"
 #include "tests/common/TestPictures.h"
-#include "tests/host/overlay_frames_fixture.h"
+#include "tests/host/face_overlay_fixture.h"
 
 namespace {
 
@@ -20,12 +20,6 @@ using testfiles::Bytes;
 using testfiles::GifColour;
 using testfiles::GifFrame;
 
-constexpr std::uint32_t kDefaultAsset = 1;
-constexpr std::uint32_t kSensitivity = 8;
-constexpr float kNoDefaultAsset = 2.0f;
-// At this "Sensitivity" the cascade finds her face and nothing else.
-constexpr float kOneFaceSensitivity = 0.5f;
-constexpr char kCascade[] = "/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml";
 constexpr int kSide = 8;
 constexpr GifColour kRed = {255, 0, 0};
 constexpr GifColour kGreen = {0, 255, 0};
@@ -41,25 +35,8 @@ GifFrame Band(int top, int rows, std::uint8_t index, int disposal)
     return frame;
 }
 
-class GifOnTheFace : public overlay_frames::OverlayFrames {
+class GifOnTheFace : public overlay_frames::FaceOverlayFrames {
 protected:
-    void SetUp() override
-    {
-        OverlayFrames::SetUp();
-        const test_pictures::Picture photograph =
-            test_pictures::LoadBottomRowFirst(ZEV_TEST_DATA_DIR "/astronaut.png");
-        ASSERT_FALSE(photograph.pixels.empty()) << "run scripts/setup.sh to fetch the test pictures";
-        const std::uint32_t w = photograph.width;
-        const std::uint32_t h = photograph.height;
-        input = std::make_unique<host::Texture>(w, h, photograph.pixels.data());
-        target = std::make_unique<host::Framebuffer>(w, h);
-        instance = std::make_unique<host::Instance>(plugin, host::FFGLViewportStruct{0, 0, w, h});
-        ASSERT_TRUE(instance->Valid());
-        ASSERT_EQ(instance->SetText(overlay_frames::kCascadeFolder, kCascade), host::FF_SUCCESS);
-        ASSERT_EQ(instance->SetFloat(kSensitivity, kOneFaceSensitivity), host::FF_SUCCESS);
-        ASSERT_EQ(instance->SetFloat(kDefaultAsset, kNoDefaultAsset), host::FF_SUCCESS);
-    }
-
     // The output of each of `frames` processed frames after the GIF is
     // chosen.
     std::vector<std::vector<std::uint8_t>> OutputsWith(const Bytes& gif, int frames)

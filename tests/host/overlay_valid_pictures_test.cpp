@@ -29,19 +29,13 @@
 #include "tests/common/FlatPictures.h"
 #include "tests/common/GifEncoding.h"
 #include "tests/common/OverlaySeeds.h"
-#include "tests/host/overlay_frames_fixture.h"
+#include "tests/host/face_overlay_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testfiles::Bytes;
 
-constexpr std::uint32_t kDefaultAsset = 1;
-constexpr std::uint32_t kSensitivity = 8;
-constexpr float kNoDefaultAsset = 2.0f;
-// At this "Sensitivity" the cascade finds her face and nothing else.
-constexpr float kOneFaceSensitivity = 0.5f;
-constexpr char kCascade[] = "/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml";
 
 Bytes ReadFile(const fs::path& path)
 {
@@ -164,28 +158,8 @@ TEST_F(OverlayValidFiles, EveryVariantOfTheCorpusLoads)
 
 // The astronaut photograph with her face found, nothing drawn on it but the
 // user's overlay: the fixture's instance, on frames of the photograph.
-class OverlayOnTheFace : public overlay_frames::OverlayFrames {
+class OverlayOnTheFace : public overlay_frames::FaceOverlayFrames {
 protected:
-    void SetUp() override
-    {
-        OverlayFrames::SetUp();
-        int width = 0, height = 0, channels = 0;
-        stbi_set_flip_vertically_on_load(1);  // bottom row first, as OpenGL stores it
-        stbi_uc* pixels = stbi_load(ZEV_TEST_DATA_DIR "/astronaut.png", &width, &height, &channels, 4);
-        stbi_set_flip_vertically_on_load(0);
-        ASSERT_NE(pixels, nullptr) << "run scripts/setup.sh to fetch the test pictures";
-        const auto w = static_cast<std::uint32_t>(width);
-        const auto h = static_cast<std::uint32_t>(height);
-        input = std::make_unique<host::Texture>(w, h, pixels);
-        stbi_image_free(pixels);
-        target = std::make_unique<host::Framebuffer>(w, h);
-        instance = std::make_unique<host::Instance>(plugin, host::FFGLViewportStruct{0, 0, w, h});
-        ASSERT_TRUE(instance->Valid());
-        ASSERT_EQ(instance->SetText(overlay_frames::kCascadeFolder, kCascade), host::FF_SUCCESS);
-        ASSERT_EQ(instance->SetFloat(kSensitivity, kOneFaceSensitivity), host::FF_SUCCESS);
-        ASSERT_EQ(instance->SetFloat(kDefaultAsset, kNoDefaultAsset), host::FF_SUCCESS);
-    }
-
     // The output of a frame with the overlay file, written under name.
     std::vector<std::uint8_t> OutputWith(const std::string& name, const Bytes& bytes)
     {
