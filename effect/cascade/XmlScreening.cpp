@@ -1,5 +1,6 @@
 #include "effect/cascade/XmlScreening.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace cascade {
@@ -24,6 +25,29 @@ bool IsNameChar(char c)
 bool IsSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Where the reader reads on after a carriage return at `at`: it takes one as
+// the end of its line, outside a quoted attribute value, and reads on from
+// the next line feed, so the rest of the line is never seen (a CRLF line end
+// loses nothing).
+std::size_t PastLineRest(std::string_view text, std::size_t at)
+{
+    return std::min(text.find('\n', at), text.size());
+}
+
+// Just past the "-->" that ends the comment whose text starts at `at`, as
+// the reader finds it; npos when the comment runs to the end.
+std::size_t PastComment(std::string_view text, std::size_t at)
+{
+    while (at < text.size()) {
+        const std::size_t lineEnd = std::min(text.find('\r', at), text.size());
+        const std::size_t close = text.substr(at, lineEnd - at).find(kCommentClose);
+        if (close != std::string_view::npos)
+            return at + close + kCommentClose.size();
+        at = PastLineRest(text, lineEnd);
+    }
+    return std::string_view::npos;
 }
 
 // One tag, read from its "<" as the reader reads it.
@@ -83,7 +107,7 @@ private:
     {
         const std::size_t start = at;
         while (IsSpace(Peek()))
-            ++at;
+            at = Peek() == '\r' ? PastLineRest(text, at) : at + 1;
         return at != start;
     }
 
@@ -142,12 +166,15 @@ XmlScreening ScreenXml(std::string_view text, int maxDepth)
 {
     int depth = 0;
     std::size_t at = 0;
-    while ((at = text.find('<', at)) != std::string_view::npos) {
+    while ((at = text.find_first_of("<\r", at)) != std::string_view::npos) {
+        if (text[at] == '\r') {
+            at = PastLineRest(text, at);
+            continue;
+        }
         if (text.substr(at, kCommentOpen.size()) == kCommentOpen) {
-            const std::size_t close = text.find(kCommentClose, at + kCommentOpen.size());
-            if (close == std::string_view::npos)
+            at = PastComment(text, at + kCommentOpen.size());
+            if (at == std::string_view::npos)
                 return XmlScreening::Passed;  // the rest is one comment
-            at = close + kCommentClose.size();
             continue;
         }
         TagReader tag(text, at);

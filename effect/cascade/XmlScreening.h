@@ -10,7 +10,9 @@
 //
 // The screening follows the reader's own rules for tags (a "<" and a name
 // open an element, "</" closes one, "/>" ends an empty one, comments run to
-// the first "-->", attribute values are quoted on one line), so its depth
+// the first "-->", attribute values are quoted on one line) and for lines
+// (a carriage return outside an attribute value ends its line: the reader
+// never sees the rest of it, tags included), so its depth
 // never falls below the reader's at any point the reader reaches without an
 // error. A tag the reader would refuse is refused here too.
 #pragma once

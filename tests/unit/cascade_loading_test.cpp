@@ -108,6 +108,27 @@ std::string Nested(int depth)
     return text + "\n";
 }
 
+// The text with every line ended by a carriage return and a line feed, as
+// Windows tools write it.
+std::string WithWindowsLineEnds(const std::string& text)
+{
+    std::string crlf;
+    for (const char c : text)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return crlf;
+}
+
+// Elements depth deep, each closed at once but behind a carriage return that
+// hides the rest of its line from OpenCV's reader, so that it reads them all
+// as nested.
+std::string NestedBehindCarriageReturns(int depth)
+{
+    std::string text = "<?xml version=\"1.0\"?>\n<opencv_storage>\n";
+    for (int i = 0; i < depth; ++i)
+        text += "<a>\r</a>\n";
+    return text + "</opencv_storage>\n";
+}
+
 TEST(CascadeStorage, OnlyOpenCvStorageXmlLoads)
 {
     const std::string stock = ReadText(kStockFolder + std::string(kDefaultCascade));
@@ -125,6 +146,7 @@ TEST(CascadeStorage, OnlyOpenCvStorageXmlLoads)
     } cases[] = {
         {"the stock cascade", stock, CascadeFlaw::None},
         {"after a UTF-8 byte order mark", "\xEF\xBB\xBF" + stock, CascadeFlaw::None},
+        {"with Windows line ends", WithWindowsLineEnds(stock), CascadeFlaw::None},
         {"anything after a zero byte, which OpenCV's reader never reads", stock + std::string(1, '\0') + "<a",
          CascadeFlaw::None},
         {"OpenCV's YAML storage", yaml, CascadeFlaw::NotXml},
@@ -138,6 +160,8 @@ TEST(CascadeStorage, OnlyOpenCvStorageXmlLoads)
          CascadeFlaw::NotACascade},
         {"elements nested as deep as allowed", Nested(cascade::kMaxXmlNesting), CascadeFlaw::Unreadable},
         {"one element deeper", Nested(cascade::kMaxXmlNesting + 1), CascadeFlaw::NestedTooDeep},
+        {"one element deeper, closed only behind carriage returns",
+         NestedBehindCarriageReturns(cascade::kMaxXmlNesting + 1), CascadeFlaw::NestedTooDeep},
         {"an attribute's value missing at the end", "<?xml version=", CascadeFlaw::BadXmlTag},
         {"base64 content", "<?xml version=\"1.0\"?>\n<opencv_storage>\n<a type_id=\"binary\">AAAA</a>\n</opencv_storage>\n",
          CascadeFlaw::BinaryContent},

@@ -33,6 +33,16 @@ TEST(XmlScreening, FindsTheReadersNestingDepth)
          XmlScreening::NestedTooDeep},
         {"a comment running to the end", "<a><!-- <b><c><d>", 1, XmlScreening::Passed},
         {"the header opens nothing", "<?xml version=\"1.0\"?><a>", 1, XmlScreening::Passed},
+        // The reader reads on from the line feed after a carriage return.
+        {"a closing tag after a carriage return is never read", "<a>1\r</a>\n<b><c>", 2,
+         XmlScreening::NestedTooDeep},
+        {"carriage returns and line feeds lose nothing", "<a>1\r\n</a>\r\n<b><c>", 2, XmlScreening::Passed},
+        {"a comment's end after a carriage return is never read", "<!-- x\r --> </a>\n--><a><b><c>", 2,
+         XmlScreening::NestedTooDeep},
+        {"a tag's end after a carriage return is never read", "<a\r/></a>\n><b><c>", 2,
+         XmlScreening::NestedTooDeep},
+        {"a carriage return inside an attribute value is part of it", "<a x=\"\r\"><b><c>", 2,
+         XmlScreening::NestedTooDeep},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -52,6 +62,9 @@ TEST(XmlScreening, RefusesTheTagsTheReaderTripsOver)
         {"spaces and lines around the equals sign", "<a b =\n \"1\">", XmlScreening::Passed},
         {"the text ends after the equals sign", "<?xml version=", XmlScreening::BadTag},
         {"only spaces and lines after the equals sign", "<a b= \n \n", XmlScreening::BadTag},
+        {"a carriage return after the equals sign, no line after it", "<?xml version=\r\"1.0\"?>",
+         XmlScreening::BadTag},
+        {"a carriage return and line feed after the equals sign", "<a b=\r\n\"1\">", XmlScreening::Passed},
         {"a value without quotes", "<a b=1>", XmlScreening::BadTag},
         {"a value running past its line", "<a b=\"1\n2\">", XmlScreening::BadTag},
         {"a value never closed", "<a b=\"1", XmlScreening::BadTag},
